@@ -1,0 +1,114 @@
+// Vexo Racer: the game executable. Without a window (--headless) it steps
+// frames deterministically and can dump the whole state afterwards.
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/data/data_error.h"
+#include "engine/data/object_file.h"
+#include "engine/input/scripted_input.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The game's content: next to an installed binary, else the source tree it was built from.
+std::string find_content(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0);
+  fs::path installed = exe.parent_path().parent_path() / "share" / "vexo-racer" / "content";
+  if (fs::exists(installed / "project.json")) return installed.string();
+  return VEXO_SOURCE_CONTENT;
+}
+
+struct Options {
+  bool headless = false;
+  std::string scene;
+  int frames = 300;
+  double frame_time = 1.0 / 60.0;
+  uint64_t seed = 1;
+  std::string data_dir;
+  std::string content;
+  std::string dump;
+  std::string script;
+  std::string log_level = "info";
+};
+
+int run(const Options& o, const char* argv0) {
+  engine::log::Level level;
+  engine::log::parse_level(o.log_level, level);
+  engine::log::set_level(level);
+
+  std::string data_dir = o.data_dir.empty() ? engine::Store::default_folder() : o.data_dir;
+  engine::WorldConfig cfg;
+  cfg.content_dir = o.content.empty() ? find_content(argv0) : o.content;
+  cfg.seed = o.seed;
+  engine::World world(cfg);
+  world.set_store(engine::Store::open_in_folder(data_dir));
+  engine::log::debug("store: " + world.store().path());
+
+  std::optional<engine::ScriptedInput> script;
+  if (!o.script.empty()) script = engine::ScriptedInput::load(o.script);
+
+  if (!o.headless)
+    engine::log::warning("this build has no window yet: running headless");
+
+  world.scenes().load_build_list();
+  if (o.scene.empty())
+    world.scenes().load_scene(0);
+  else
+    world.scenes().load_scene(o.scene);
+
+  const int64_t dt = static_cast<int64_t>(o.frame_time * 1e6 + 0.5);
+  for (int i = 0; i < o.frames; ++i) {
+    if (script) script->apply(world.input(), world.time_us() + dt);
+    world.step_frame_us(dt);
+  }
+
+  if (!o.dump.empty()) {
+    std::ofstream out(o.dump);
+    if (!out) throw engine::DataError(o.dump + ": cannot write the dump file");
+    out << engine::dump_world(world).dump(2) << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Vexo Racer - arcade racing"};
+  Options o;
+  app.add_flag("--headless", o.headless, "Run without a window, stepping frames as fast as possible");
+  app.add_option("--scene", o.scene, "Scene to open (default: build index 0, the start page)");
+  app.add_option("--frames", o.frames, "Number of frames to run headless")->check(CLI::NonNegativeNumber);
+  app.add_option("--frame-time", o.frame_time, "Seconds per frame")->check(CLI::Range(0.0001, 1.0));
+  app.add_option("--seed", o.seed, "Seed of the random numbers");
+  app.add_option("--data-dir", o.data_dir, "Folder of the saved preferences (default: the user's data folder)");
+  app.add_option("--content", o.content, "Folder the scenes and assets are read from");
+  app.add_option("--dump", o.dump, "Write every object and component field as JSON after the run");
+  app.add_option("--script", o.script, "Timed input events (JSON) to play back");
+  app.add_option("--log-level", o.log_level, "debug, info, warning, error or off")
+      ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  try {
+    return run(o, argv[0]);
+  } catch (const std::exception& e) {
+    // Data, store and script errors arrive here as one line that names the file and field.
+    std::cerr << "vexo: error: " << e.what() << "\n";
+    return 1;
+  }
+}

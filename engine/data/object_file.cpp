@@ -1,0 +1,550 @@
+#include "engine/data/object_file.h"
+
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/assets.h"
+#include "engine/data/data_error.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+std::string kind_of(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "an integer";
+    case json::value_t::number_float: return "a number";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    default: return "something else";
+  }
+}
+
+/// Where in a file a reader is, for error lines.
+struct Where {
+  const std::string* file = nullptr;
+  std::string object;
+  std::string component;
+
+  [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+    std::string m = *file;
+    if (!object.empty()) m += ": object '" + object + "'";
+    if (!component.empty()) m += ": component '" + component + "'";
+    if (!field.empty()) m += ": field '" + field + "'";
+    m += ": " + what;
+    throw DataError(m);
+  }
+};
+
+using IdMap = std::unordered_map<int64_t, GameObject*>;
+
+// ---------------------------------------------------------------- reading fields
+
+class Reader final : public FieldVisitor {
+ public:
+  Reader(const json& fields, const Where& where, const IdMap* ids, AssetCache& assets)
+      : where_(where), ids_(ids), assets_(assets) {
+    if (!fields.is_object()) where_.fail("", "\"fields\" must be an object, got " + kind_of(fields));
+    stack_.push_back({&fields, {}, 0, ""});
+  }
+  /// Fails on a field of the file that the type does not have.
+  void finish() { check_unknown(stack_.back()); }
+
+  void value(const char* n, bool& v) override {
+    if (auto* j = next(n)) {
+      if (!j->is_boolean()) fail("expected true or false, got " + kind_of(*j));
+      v = j->get<bool>();
+    }
+  }
+  void value(const char* n, int& v) override {
+    if (auto* j = next(n)) {
+      if (!j->is_number_integer()) fail("expected an integer, got " + kind_of(*j));
+      int64_t x = j->get<int64_t>();
+      if (x < INT32_MIN || x > INT32_MAX) fail("integer out of range");
+      v = static_cast<int>(x);
+    }
+  }
+  void value(const char* n, float& v) override {
+    if (auto* j = next(n)) v = number(*j);
+  }
+  void value(const char* n, std::string& v) override {
+    if (auto* j = next(n)) {
+      if (!j->is_string()) fail("expected a string, got " + kind_of(*j));
+      v = j->get<std::string>();
+    }
+  }
+  void value(const char* n, Vector2& v) override {
+    if (auto* j = next(n)) floats(*j, &v.x, 2, 2);
+  }
+  void value(const char* n, Vector3& v) override {
+    if (auto* j = next(n)) floats(*j, &v.x, 3, 3);
+  }
+  void value(const char* n, Quaternion& v) override {
+    if (auto* j = next(n)) {
+      Vector3 e{};
+      floats(*j, &e.x, 3, 3);  // Euler degrees, like object rotations
+      v = Transform::quaternion_from_euler(e);
+    }
+  }
+  void value(const char* n, Color& v) override {
+    if (auto* j = next(n)) {
+      float c[4] = {1, 1, 1, 1};
+      floats(*j, c, 3, 4);
+      v = {c[0], c[1], c[2], c[3]};
+    }
+  }
+  void value(const char* n, LayerMask& v) override {
+    if (auto* j = next(n)) {
+      if (!j->is_array()) fail("expected a list of layer numbers, got " + kind_of(*j));
+      uint32_t m = 0;
+      for (auto& e : *j) {
+        if (!e.is_number_integer() || e.get<int64_t>() < 0 || e.get<int64_t>() > 31)
+          fail("layers are numbers from 0 to 31");
+        m |= 1u << e.get<int>();
+      }
+      v.value = m;
+    }
+  }
+  void enumeration(const char* n, int& v, const EnumInfo& info) override {
+    if (auto* j = next(n)) {
+      if (!j->is_string()) fail("expected a name, got " + kind_of(*j));
+      if (!info.from_name(j->get<std::string>(), v)) fail("unknown name \"" + j->get<std::string>() + "\"");
+    }
+  }
+  void reference(const char* n, Handle& h, const RefInfo& info) override {
+    const json* j = next(n);
+    if (!j) return;
+    if (j->is_null()) {
+      h = {};
+      return;
+    }
+    if (!j->is_number_integer()) fail("expected the id of an object or null, got " + kind_of(*j));
+    if (!ids_) fail("references to scene objects are not allowed here");
+    auto it = ids_->find(j->get<int64_t>());
+    if (it == ids_->end()) fail("no object with id " + std::to_string(j->get<int64_t>()) + " in this file");
+    Object* o = info.find_on(*it->second);
+    if (!o) fail("object '" + it->second->name + "' has no " + std::string(info.type_name));
+    h = o->handle();
+  }
+  void template_ref(const char* n, TemplateRef& t) override {
+    const json* j = next(n);
+    if (!j) return;
+    if (j->is_null()) {
+      t = {};
+      return;
+    }
+    if (!j->is_string()) fail("expected a template path, got " + kind_of(*j));
+    t.path = j->get<std::string>();
+    t.root = &assets_.load_template(t.path);
+  }
+  void asset_ref(const char* n, std::string& path, Object*& asset, std::string_view type) override {
+    const json* j = next(n);
+    if (!j) return;
+    if (j->is_null()) {
+      path.clear();
+      asset = nullptr;
+      return;
+    }
+    if (!j->is_string()) fail("expected an asset path, got " + kind_of(*j));
+    path = j->get<std::string>();
+    asset = &assets_.load_asset(path, type);
+  }
+  bool begin_record(const char* n) override {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_object()) fail("expected an object, got " + kind_of(*j));
+    stack_.push_back({j, {}, 0, label(n)});
+    return true;
+  }
+  void end_record() override {
+    check_unknown(stack_.back());
+    stack_.pop_back();
+  }
+  bool begin_list(const char* n, size_t& size) override {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_array()) fail("expected a list, got " + kind_of(*j));
+    stack_.push_back({j, {}, 0, label(n)});
+    size = j->size();
+    return true;
+  }
+  void end_list() override { stack_.pop_back(); }
+
+ private:
+  struct Frame {
+    const json* value;
+    std::set<std::string> seen;
+    size_t index;  // next list element
+    std::string path;
+  };
+
+  std::string label(const char* n) const {
+    const Frame& f = stack_.back();
+    if (n) return f.path.empty() ? std::string(n) : f.path + "." + n;
+    return f.path + "[" + std::to_string(f.index - 1) + "]";
+  }
+
+  const json* next(const char* n) {
+    Frame& f = stack_.back();
+    if (n) {
+      current_ = label(n);
+      f.seen.insert(n);
+      auto it = f.value->find(n);
+      return it == f.value->end() ? nullptr : &*it;
+    }
+    size_t i = f.index++;
+    current_ = f.path + "[" + std::to_string(i) + "]";
+    return &(*f.value)[i];
+  }
+
+  void check_unknown(const Frame& f) {
+    if (!f.value->is_object()) return;
+    for (auto& [k, v] : f.value->items())
+      if (!f.seen.count(k)) where_.fail(f.path.empty() ? k : f.path + "." + k, "unknown field");
+  }
+
+  float number(const json& j) {
+    if (!j.is_number()) fail("expected a number, got " + kind_of(j));
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.4e38) fail("number out of range");
+    return static_cast<float>(d);
+  }
+
+  void floats(const json& j, float* out, size_t min, size_t max) {
+    if (!j.is_array() || j.size() < min || j.size() > max)
+      fail(min == max ? "expected a list of " + std::to_string(min) + " numbers, got " + kind_of(j)
+                      : "expected a list of " + std::to_string(min) + " to " + std::to_string(max) + " numbers");
+    for (size_t i = 0; i < j.size(); ++i) out[i] = number(j[i]);
+  }
+
+  [[noreturn]] void fail(const std::string& what) { where_.fail(current_, what); }
+
+  Where where_;
+  const IdMap* ids_;
+  AssetCache& assets_;
+  std::vector<Frame> stack_;
+  std::string current_;
+};
+
+// ---------------------------------------------------------------- reading objects
+
+struct PendingFields {
+  Component* component;
+  const json* fields;
+  Where where;
+};
+
+class TreeBuilder {
+ public:
+  TreeBuilder(const std::string& file, AssetCache& assets) : file_(file), assets_(assets) {}
+
+  void object(const json& j, GameObject* parent) {
+    Where w{&file_, "", ""};
+    if (!j.is_object()) w.fail("", "an object description must be a JSON object, got " + kind_of(j));
+    auto name_it = j.find("name");
+    if (name_it == j.end() || !name_it->is_string()) w.fail("name", "every object needs a \"name\" string");
+    auto o = std::make_unique<GameObject>(name_it->get<std::string>());
+    GameObject* g = o.get();
+    w.object = g->name;
+    static const std::set<std::string> known = {"id", "name", "tag", "layer", "active", "position",
+                                                "rotation", "scale", "components", "children"};
+    for (auto& [k, v] : j.items())
+      if (!known.count(k)) w.fail(k, "unknown object field");
+    if (auto it = j.find("id"); it != j.end()) {
+      if (!it->is_number_integer()) w.fail("id", "expected an integer, got " + kind_of(*it));
+      if (!ids_.emplace(it->get<int64_t>(), g).second) w.fail("id", "id " + it->dump() + " is used twice");
+    }
+    if (auto it = j.find("tag"); it != j.end()) {
+      if (!it->is_string()) w.fail("tag", "expected a string, got " + kind_of(*it));
+      g->tag = it->get<std::string>();
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+      if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
+        w.fail("layer", "expected a layer number from 0 to 31");
+      g->set_layer(it->get<int>());
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+      if (!it->is_boolean()) w.fail("active", "expected true or false, got " + kind_of(*it));
+      g->set_active(it->get<bool>());
+    }
+    auto vec = [&](const char* key, Vector3 def) {
+      auto it = j.find(key);
+      if (it == j.end()) return def;
+      if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+          !(*it)[2].is_number())
+        w.fail(key, "expected a list of 3 numbers");
+      return Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+    };
+    g->transform.set_local_position(vec("position", {0, 0, 0}));
+    g->transform.set_local_euler_angles(vec("rotation", {0, 0, 0}));
+    g->transform.set_local_scale(vec("scale", {1, 1, 1}));
+    if (parent) g->set_parent(parent, false);
+    tree_.push_back(std::move(o));
+
+    if (auto it = j.find("components"); it != j.end()) {
+      if (!it->is_array()) w.fail("components", "expected a list, got " + kind_of(*it));
+      for (auto& cj : *it) component(cj, *g, w);
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) w.fail("children", "expected a list, got " + kind_of(*it));
+      for (auto& ch : *it) object(ch, g);
+    }
+  }
+
+  void component(const json& cj, GameObject& g, Where w) {
+    if (!cj.is_object()) w.fail("components", "each component must be an object, got " + kind_of(cj));
+    auto t = cj.find("type");
+    if (t == cj.end() || !t->is_string()) w.fail("components", "a component needs a \"type\" string");
+    w.component = t->get<std::string>();
+    const ComponentTypeInfo* info = find_component_type(w.component);
+    if (!info) w.fail("", "unknown component type");
+    for (auto& [k, v] : cj.items())
+      if (k != "type" && k != "enabled" && k != "fields") w.fail(k, "unknown component entry (fields go in \"fields\")");
+    Component& c = g.add_component_ptr(info->create());
+    if (auto e = cj.find("enabled"); e != cj.end()) {
+      if (!e->is_boolean()) w.fail("enabled", "expected true or false, got " + kind_of(*e));
+      c.set_enabled(e->get<bool>());
+    }
+    if (auto f = cj.find("fields"); f != cj.end()) pending_.push_back({&c, &*f, w});
+  }
+
+  ObjectTree finish() {
+    for (auto& p : pending_) {
+      Reader r(*p.fields, p.where, &ids_, assets_);
+      p.component->visit_fields(r);
+      r.finish();
+    }
+    return std::move(tree_);
+  }
+
+ private:
+  const std::string& file_;
+  AssetCache& assets_;
+  ObjectTree tree_;
+  IdMap ids_;
+  std::vector<PendingFields> pending_;
+};
+
+// ---------------------------------------------------------------- writing
+
+class Writer final : public FieldVisitor {
+ public:
+  explicit Writer(const std::unordered_map<const GameObject*, int>* ids) : ids_(ids) {
+    stack_.push_back(json::object());
+  }
+  json take() { return std::move(stack_.back()); }
+
+  void value(const char* n, bool& v) override { put(n, v); }
+  void value(const char* n, int& v) override { put(n, v); }
+  void value(const char* n, float& v) override { put(n, finite(v)); }
+  void value(const char* n, std::string& v) override { put(n, v); }
+  void value(const char* n, Vector2& v) override { put(n, json::array({finite(v.x), finite(v.y)})); }
+  void value(const char* n, Vector3& v) override {
+    put(n, json::array({finite(v.x), finite(v.y), finite(v.z)}));
+  }
+  void value(const char* n, Quaternion& v) override {
+    Vector3 e = Transform::euler_from_quaternion(v);
+    put(n, json::array({e.x, e.y, e.z}));
+  }
+  void value(const char* n, Color& v) override { put(n, json::array({v.r, v.g, v.b, v.a})); }
+  void value(const char* n, LayerMask& v) override {
+    json a = json::array();
+    for (int i = 0; i < 32; ++i)
+      if (v.contains(i)) a.push_back(i);
+    put(n, a);
+  }
+  void enumeration(const char* n, int& v, const EnumInfo& info) override { put(n, std::string(info.to_name(v))); }
+  void reference(const char* n, Handle& h, const RefInfo& info) override {
+    Object* o = Object::resolve(h);
+    if (!o) return put(n, nullptr);
+    GameObject* g = info.owner_of(o);
+    if (ids_) {
+      auto it = ids_->find(g);
+      if (it != ids_->end()) return put(n, it->second);
+    }
+    put(n, g->name);  // outside the dumped set: the name says enough
+  }
+  void template_ref(const char* n, TemplateRef& t) override {
+    put(n, t.root ? json(t.path) : json(nullptr));
+  }
+  void asset_ref(const char* n, std::string& path, Object*& asset, std::string_view) override {
+    put(n, asset ? json(path) : json(nullptr));
+  }
+  bool begin_record(const char*) override {
+    stack_.push_back(json::object());
+    names_.push_back(pending_name_);
+    return true;
+  }
+  void end_record() override { close(); }
+  bool begin_list(const char*, size_t&) override {
+    stack_.push_back(json::array());
+    names_.push_back(pending_name_);
+    return true;
+  }
+  void end_list() override { close(); }
+
+  // The name of the record or list being opened (visitors get it in begin_*).
+  std::string pending_name_;
+
+ private:
+  static json finite(float f) { return std::isfinite(f) ? json(f) : json(nullptr); }
+  void put(const char* n, json v) {
+    json& top = stack_.back();
+    if (top.is_array())
+      top.push_back(std::move(v));
+    else
+      top[n] = std::move(v);
+  }
+  void close() {
+    json v = std::move(stack_.back());
+    stack_.pop_back();
+    std::string n = names_.back();
+    names_.pop_back();
+    json& top = stack_.back();
+    if (top.is_array())
+      top.push_back(std::move(v));
+    else
+      top[n] = std::move(v);
+  }
+
+  const std::unordered_map<const GameObject*, int>* ids_;
+  std::vector<json> stack_;
+  std::vector<std::string> names_;
+};
+
+// The writer needs the name of a record or list when it opens; wrap it.
+class NamingWriter final : public FieldVisitor {
+ public:
+  explicit NamingWriter(Writer& w) : w_(w) {}
+  void value(const char* n, bool& v) override { w_.value(n, v); }
+  void value(const char* n, int& v) override { w_.value(n, v); }
+  void value(const char* n, float& v) override { w_.value(n, v); }
+  void value(const char* n, std::string& v) override { w_.value(n, v); }
+  void value(const char* n, Vector2& v) override { w_.value(n, v); }
+  void value(const char* n, Vector3& v) override { w_.value(n, v); }
+  void value(const char* n, Quaternion& v) override { w_.value(n, v); }
+  void value(const char* n, Color& v) override { w_.value(n, v); }
+  void value(const char* n, LayerMask& v) override { w_.value(n, v); }
+  void enumeration(const char* n, int& v, const EnumInfo& i) override { w_.enumeration(n, v, i); }
+  void reference(const char* n, Handle& h, const RefInfo& i) override { w_.reference(n, h, i); }
+  void template_ref(const char* n, TemplateRef& t) override { w_.template_ref(n, t); }
+  void asset_ref(const char* n, std::string& p, Object*& a, std::string_view t) override { w_.asset_ref(n, p, a, t); }
+  bool begin_record(const char* n) override {
+    w_.pending_name_ = n ? n : "";
+    return w_.begin_record(n);
+  }
+  void end_record() override { w_.end_record(); }
+  bool begin_list(const char* n, size_t& s) override {
+    w_.pending_name_ = n ? n : "";
+    return w_.begin_list(n, s);
+  }
+  void end_list() override { w_.end_list(); }
+
+ private:
+  Writer& w_;
+};
+
+json fields_json(Component& c, const std::unordered_map<const GameObject*, int>* ids) {
+  Writer w(ids);
+  NamingWriter nw(w);
+  c.visit_fields(nw);
+  return w.take();
+}
+
+json object_json(const GameObject& o, const std::unordered_map<const GameObject*, int>& ids) {
+  json j;
+  j["id"] = ids.at(&o);
+  j["name"] = o.name;
+  j["tag"] = o.tag;
+  j["layer"] = o.layer();
+  j["active"] = o.active_self();
+  Vector3 p = o.transform.local_position(), r = o.transform.local_euler_angles(), s = o.transform.local_scale();
+  j["position"] = {p.x, p.y, p.z};
+  j["rotation"] = {r.x, r.y, r.z};
+  j["scale"] = {s.x, s.y, s.z};
+  json comps = json::array();
+  for (auto& c : o.components()) {
+    if (c->is_destroyed()) continue;
+    comps.push_back({{"type", std::string(c->type_name())}, {"enabled", c->enabled()}, {"fields", fields_json(*c, &ids)}});
+  }
+  j["components"] = std::move(comps);
+  json kids = json::array();
+  for (GameObject* ch : o.children())
+    if (!ch->is_destroyed()) kids.push_back(object_json(*ch, ids));
+  j["children"] = std::move(kids);
+  return j;
+}
+
+}  // namespace
+
+json parse_json(const std::string& text, const std::string& file) {
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    size_t byte = e.byte == 0 ? 0 : e.byte - 1;
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    // nlohmann's message: "[json.exception.parse_error.101] parse error at line L, column C: <reason>"
+    auto colon = what.find(": ", what.find("parse error"));
+    std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+    throw DataError(file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": broken JSON: " + reason);
+  }
+}
+
+ObjectTree read_objects(const json& objects, const std::string& file, AssetCache& assets) {
+  if (!objects.is_array()) throw DataError(file + ": \"objects\" must be a list, got " + kind_of(objects));
+  TreeBuilder b(file, assets);
+  for (auto& o : objects) b.object(o, nullptr);
+  return b.finish();
+}
+
+ObjectTree read_object_tree(const json& object, const std::string& file, AssetCache& assets) {
+  TreeBuilder b(file, assets);
+  b.object(object, nullptr);
+  return b.finish();
+}
+
+void read_asset_fields(Asset& asset, const json& fields, const std::string& file, AssetCache& assets) {
+  Where w{&file, "", std::string(asset.type_name())};
+  Reader r(fields, w, nullptr, assets);
+  asset.visit_fields(r);
+  r.finish();
+}
+
+json dump_fields(Component& c) { return fields_json(c, nullptr); }
+
+json dump_world(const World& world) {
+  std::unordered_map<const GameObject*, int> ids;
+  int next = 1;
+  for (auto& o : world.objects())
+    if (!o->is_destroyed()) ids[o.get()] = next++;
+  json objects = json::array();
+  for (auto& o : world.objects())
+    if (!o->is_destroyed() && !o->parent()) objects.push_back(object_json(*o, ids));
+  json j;
+  j["scene"] = const_cast<World&>(world).scenes().active_scene_name();
+  j["frame"] = world.frame_count();
+  j["time"] = world.time_us() * 1e-6;
+  j["objects"] = std::move(objects);
+  return j;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "support/test_world.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace testing_support {
+
+std::string content_dir() { return VEXO_SOURCE_CONTENT; }
+
+std::string make_temp_dir(const std::string& label) {
+  static std::mt19937_64 rng(std::random_device{}());
+  auto dir = std::filesystem::temp_directory_path() / ("vexo-" + label + "-" + std::to_string(rng()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+engine::WorldConfig config_for(const std::string& content, uint64_t seed) {
+  engine::WorldConfig c;
+  c.content_dir = content;
+  c.seed = seed;
+  return c;
+}
+
+}  // namespace testing_support
