@@ -13,7 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/data/data_error.h"
 #include "engine/data/object_file.h"
-#include "engine/input/scripted_input.h"
+#include "engine/input/script_player.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 
@@ -57,8 +57,11 @@ int run(const Options& o, const char* argv0) {
   world.set_store(engine::Store::open_in_folder(data_dir));
   engine::log::debug("store: " + world.store().path());
 
-  std::optional<engine::ScriptedInput> script;
-  if (!o.script.empty()) script = engine::ScriptedInput::load(o.script);
+  std::optional<engine::ScriptPlayer> script;
+  if (!o.script.empty()) {
+    script.emplace(engine::ScriptedInput::load(o.script));
+    world.add_system(*script);
+  }
 
   if (!o.headless)
     engine::log::warning("this build has no window yet: running headless");
@@ -70,10 +73,7 @@ int run(const Options& o, const char* argv0) {
     world.scenes().load_scene(o.scene);
 
   const int64_t dt = static_cast<int64_t>(o.frame_time * 1e6 + 0.5);
-  for (int i = 0; i < o.frames; ++i) {
-    if (script) script->apply(world.input(), world.time_us() + dt);
-    world.step_frame_us(dt);
-  }
+  for (int i = 0; i < o.frames; ++i) world.step_frame_us(dt);
 
   if (!o.dump.empty()) {
     std::ofstream out(o.dump);

@@ -327,12 +327,12 @@ void World::run_fixed_steps() {
 
 void World::step_frame_us(int64_t dt_us) {
   assert(dt_us >= 0);
-  input_->begin_frame();
-  for (System* s : systems_) s->begin_frame(*this);
   ++frame_index_;
   frame_dt_us_ = dt_us;
   time_us_ += dt_us;
   accumulator_us_ += dt_us;
+  input_->begin_frame();
+  for (System* s : systems_) s->begin_frame(*this);
 
   start_pending();
   run_fixed_steps();

@@ -5,8 +5,8 @@
 // and the scene list.
 //
 // One frame, in order:
-//   1. systems' begin_frame (input)             5. every component's on_update, then on_late_update
-//   2. the clock advances by the frame time     6. timed sequences resume
+//   1. the clock advances by the frame time     5. every component's on_update, then on_late_update
+//   2. input is read (systems' begin_frame)     6. timed sequences resume
 //   3. on_start for components that need it     7. end-of-frame waits resume
 //   4. fixed 0.02 s steps owed by the clock:    8. objects destroyed this frame are deleted
 //      on_fixed_update, then the systems'       9. systems' end_frame

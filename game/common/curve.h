@@ -12,6 +12,14 @@ struct Keyframe {
     float value = 0.0f;
     float inTangent = 0.0f;
     float outTangent = 0.0f;
+
+    template <class V>
+    void fields(V& v) {
+        v("time", time);
+        v("value", value);
+        v("inTangent", inTangent);
+        v("outTangent", outTangent);
+    }
 };
 
 /// A curve through keyframes, kept sorted by time (keys of equal time keep
@@ -40,6 +48,14 @@ public:
     /// value for a single key. An infinite tangent makes its segment a step
     /// that holds the left key's value.
     float Evaluate(float t) const;
+
+    /// Designer data: { "keys": [ { "time": 0, "value": 0, "inTangent": 0, "outTangent": 1 }, … ] }.
+    /// Keys read from a file are sorted like keys set in code.
+    template <class V>
+    void fields(V& v) {
+        v("keys", keys_);
+        SetKeys(std::move(keys_));
+    }
 
 private:
     std::vector<Keyframe> keys_;
