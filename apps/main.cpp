@@ -42,12 +42,30 @@ struct Options {
   std::string dump;
   std::string script;
   std::string log_level = "info";
+  bool list_components = false;
 };
+
+/// Every component type with its designer fields at their defaults: the inspector's view.
+void list_components() {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  engine::World scratch;
+  auto& holder = scratch.create_object("inspector");
+  holder.set_active(false);  // no creation calls: the fields stay at their defaults
+  for (const engine::ComponentTypeInfo* t : engine::component_types()) {
+    engine::Component& c = holder.add_component_ptr(t->create());
+    out[std::string(t->name)] = engine::dump_fields(c);
+  }
+  std::cout << out.dump(2) << "\n";
+}
 
 int run(const Options& o, const char* argv0) {
   engine::log::Level level;
   engine::log::parse_level(o.log_level, level);
   engine::log::set_level(level);
+  if (o.list_components) {
+    list_components();
+    return 0;
+  }
 
   std::string data_dir = o.data_dir.empty() ? engine::Store::default_folder() : o.data_dir;
   engine::WorldConfig cfg;
@@ -99,6 +117,8 @@ int main(int argc, char** argv) {
   app.add_option("--script", o.script, "Timed input events (JSON) to play back");
   app.add_option("--log-level", o.log_level, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
+  app.add_flag("--list-components", o.list_components,
+               "Print every component type with its designer fields and their defaults, then exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -13,6 +13,7 @@
 namespace engine {
 
 using nlohmann::json;
+using ojson = nlohmann::ordered_json;
 
 namespace {
 
@@ -340,25 +341,25 @@ class TreeBuilder {
 class Writer final : public FieldVisitor {
  public:
   explicit Writer(const std::unordered_map<const GameObject*, int>* ids) : ids_(ids) {
-    stack_.push_back(json::object());
+    stack_.push_back(ojson::object());
   }
-  json take() { return std::move(stack_.back()); }
+  ojson take() { return std::move(stack_.back()); }
 
   void value(const char* n, bool& v) override { put(n, v); }
   void value(const char* n, int& v) override { put(n, v); }
   void value(const char* n, float& v) override { put(n, finite(v)); }
   void value(const char* n, std::string& v) override { put(n, v); }
-  void value(const char* n, Vector2& v) override { put(n, json::array({finite(v.x), finite(v.y)})); }
+  void value(const char* n, Vector2& v) override { put(n, ojson::array({finite(v.x), finite(v.y)})); }
   void value(const char* n, Vector3& v) override {
-    put(n, json::array({finite(v.x), finite(v.y), finite(v.z)}));
+    put(n, ojson::array({finite(v.x), finite(v.y), finite(v.z)}));
   }
   void value(const char* n, Quaternion& v) override {
     Vector3 e = Transform::euler_from_quaternion(v);
-    put(n, json::array({e.x, e.y, e.z}));
+    put(n, ojson::array({e.x, e.y, e.z}));
   }
-  void value(const char* n, Color& v) override { put(n, json::array({v.r, v.g, v.b, v.a})); }
+  void value(const char* n, Color& v) override { put(n, ojson::array({v.r, v.g, v.b, v.a})); }
   void value(const char* n, LayerMask& v) override {
-    json a = json::array();
+    ojson a = ojson::array();
     for (int i = 0; i < 32; ++i)
       if (v.contains(i)) a.push_back(i);
     put(n, a);
@@ -375,19 +376,19 @@ class Writer final : public FieldVisitor {
     put(n, g->name);  // outside the dumped set: the name says enough
   }
   void template_ref(const char* n, TemplateRef& t) override {
-    put(n, t.root ? json(t.path) : json(nullptr));
+    put(n, t.root ? ojson(t.path) : ojson(nullptr));
   }
   void asset_ref(const char* n, std::string& path, Object*& asset, std::string_view) override {
-    put(n, asset ? json(path) : json(nullptr));
+    put(n, asset ? ojson(path) : ojson(nullptr));
   }
   bool begin_record(const char*) override {
-    stack_.push_back(json::object());
+    stack_.push_back(ojson::object());
     names_.push_back(pending_name_);
     return true;
   }
   void end_record() override { close(); }
   bool begin_list(const char*, size_t&) override {
-    stack_.push_back(json::array());
+    stack_.push_back(ojson::array());
     names_.push_back(pending_name_);
     return true;
   }
@@ -397,20 +398,20 @@ class Writer final : public FieldVisitor {
   std::string pending_name_;
 
  private:
-  static json finite(float f) { return std::isfinite(f) ? json(f) : json(nullptr); }
-  void put(const char* n, json v) {
-    json& top = stack_.back();
+  static ojson finite(float f) { return std::isfinite(f) ? ojson(f) : ojson(nullptr); }
+  void put(const char* n, ojson v) {
+    ojson& top = stack_.back();
     if (top.is_array())
       top.push_back(std::move(v));
     else
       top[n] = std::move(v);
   }
   void close() {
-    json v = std::move(stack_.back());
+    ojson v = std::move(stack_.back());
     stack_.pop_back();
     std::string n = names_.back();
     names_.pop_back();
-    json& top = stack_.back();
+    ojson& top = stack_.back();
     if (top.is_array())
       top.push_back(std::move(v));
     else
@@ -418,7 +419,7 @@ class Writer final : public FieldVisitor {
   }
 
   const std::unordered_map<const GameObject*, int>* ids_;
-  std::vector<json> stack_;
+  std::vector<ojson> stack_;
   std::vector<std::string> names_;
 };
 
@@ -454,15 +455,15 @@ class NamingWriter final : public FieldVisitor {
   Writer& w_;
 };
 
-json fields_json(Component& c, const std::unordered_map<const GameObject*, int>* ids) {
+ojson fields_json(Component& c, const std::unordered_map<const GameObject*, int>* ids) {
   Writer w(ids);
   NamingWriter nw(w);
   c.visit_fields(nw);
   return w.take();
 }
 
-json object_json(const GameObject& o, const std::unordered_map<const GameObject*, int>& ids) {
-  json j;
+ojson object_json(const GameObject& o, const std::unordered_map<const GameObject*, int>& ids) {
+  ojson j;
   j["id"] = ids.at(&o);
   j["name"] = o.name;
   j["tag"] = o.tag;
@@ -472,13 +473,13 @@ json object_json(const GameObject& o, const std::unordered_map<const GameObject*
   j["position"] = {p.x, p.y, p.z};
   j["rotation"] = {r.x, r.y, r.z};
   j["scale"] = {s.x, s.y, s.z};
-  json comps = json::array();
+  ojson comps = ojson::array();
   for (auto& c : o.components()) {
     if (c->is_destroyed()) continue;
     comps.push_back({{"type", std::string(c->type_name())}, {"enabled", c->enabled()}, {"fields", fields_json(*c, &ids)}});
   }
   j["components"] = std::move(comps);
-  json kids = json::array();
+  ojson kids = ojson::array();
   for (GameObject* ch : o.children())
     if (!ch->is_destroyed()) kids.push_back(object_json(*ch, ids));
   j["children"] = std::move(kids);
@@ -529,17 +530,17 @@ void read_asset_fields(Asset& asset, const json& fields, const std::string& file
   r.finish();
 }
 
-json dump_fields(Component& c) { return fields_json(c, nullptr); }
+ojson dump_fields(Component& c) { return fields_json(c, nullptr); }
 
-json dump_world(const World& world) {
+ojson dump_world(const World& world) {
   std::unordered_map<const GameObject*, int> ids;
   int next = 1;
   for (auto& o : world.objects())
     if (!o->is_destroyed()) ids[o.get()] = next++;
-  json objects = json::array();
+  ojson objects = ojson::array();
   for (auto& o : world.objects())
     if (!o->is_destroyed() && !o->parent()) objects.push_back(object_json(*o, ids));
-  json j;
+  ojson j;
   j["scene"] = const_cast<World&>(world).scenes().active_scene_name();
   j["frame"] = world.frame_count();
   j["time"] = world.time_us() * 1e-6;

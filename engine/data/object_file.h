@@ -41,9 +41,9 @@ ObjectTree read_object_tree(const nlohmann::json& object, const std::string& fil
 void read_asset_fields(Asset& asset, const nlohmann::json& fields, const std::string& file, AssetCache& assets);
 
 /// Every object of the World with every component field, in the file format above
-/// (plus "scene", "frame" and "time"), for dumps.
-nlohmann::json dump_world(const World& world);
+/// (plus "scene", "frame" and "time"), for dumps. Fields keep their declared order.
+nlohmann::ordered_json dump_world(const World& world);
 /// One component's fields as JSON (references as object ids, or names when no id is known).
-nlohmann::json dump_fields(Component& component);
+nlohmann::ordered_json dump_fields(Component& component);
 
 }  // namespace engine

@@ -98,6 +98,13 @@ std::string_view key_name(KeyCode code);
 /// none does (the empty string included).
 KeyCode key_from_name(std::string_view name);
 
+/// Key codes in designer files are written by name ("UpArrow"); "None" is the empty key.
+inline std::string_view enum_name(KeyCode code) { return key_name(code); }
+inline bool enum_from_name(std::string_view name, KeyCode& out) {
+  out = key_from_name(name);
+  return out != KeyCode::None || name == "None";
+}
+
 /// For a pad button code: 0 for "JoystickButtonN" (any pad), else the pad number 1 … kMaxPads;
 /// −1 for every other code.
 int pad_of_key(KeyCode code);
