@@ -63,6 +63,10 @@ class Component : public Object {
   virtual bool invoke_operation(std::string_view name, const OpArg& arg) = 0;
   /// Whether `operations()` lists `name`.
   virtual bool has_operation(std::string_view name) = 0;
+  /// Checks designer values that cannot work together (a list too short for its readers).
+  /// Called after the fields are read from a file; on a problem, fills `field` and `problem`
+  /// and returns false, and the loader refuses the file with one line naming them.
+  virtual bool check_fields(std::string& /*field*/, std::string& /*problem*/) const { return true; }
 
   GameObject& game_object() const { return *owner_; }
   Transform& transform() const;

@@ -6,6 +6,7 @@
 //   { "asset": "InventoryCar", "fields": { ... } }
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,8 @@ class Asset : public Object {
  public:
   virtual std::string_view type_name() const = 0;
   virtual void visit_fields(FieldVisitor&) {}
+  /// As Component::check_fields: false with the field and the problem for values that cannot work.
+  virtual bool check_fields(std::string& /*field*/, std::string& /*problem*/) const { return true; }
 };
 
 struct AssetTypeInfo {
@@ -46,9 +49,5 @@ void visit_asset_fields_of(C& c, V& v) {
 #define VEXO_CONCAT(a, b) VEXO_CONCAT_INNER(a, b)
 
 #define VEXO_REGISTER_ASSET(Type)                                                             \
-  template <>                                                                                 \
-  struct engine::AssetTypeName<Type> {                                                        \
-    static constexpr std::string_view value = Type::kTypeName;                                \
-  };                                                                                          \
   static const bool VEXO_CONCAT(vexo_asset_registered_, __COUNTER__) = ::engine::register_asset_type( \
       {Type::kTypeName, []() -> std::unique_ptr<::engine::Asset> { return std::make_unique<Type>(); }});

@@ -110,9 +110,6 @@ class FieldVisitor {
 };
 
 template <class T>
-struct AssetTypeName;  // specialised by VEXO_ASSET for every asset type
-
-template <class T>
 void FieldVisitor::operator()(const char* name, T& v) {
   using U = std::remove_cv_t<T>;
   if constexpr (std::is_same_v<U, bool> || std::is_same_v<U, int> || std::is_same_v<U, float> ||
@@ -159,7 +156,7 @@ void FieldVisitor::operator()(const char* name, T& v) {
   } else if constexpr (requires(U& r) { r.asset; r.path; }) {
     using Target = std::remove_pointer_t<decltype(v.asset)>;
     Object* o = v.asset;
-    asset_ref(name, v.path, o, AssetTypeName<Target>::value);
+    asset_ref(name, v.path, o, Target::kTypeName);
     v.asset = static_cast<Target*>(o);
   } else if constexpr (Record<U>) {
     if (!begin_record(name)) return;

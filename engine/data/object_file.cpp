@@ -324,6 +324,8 @@ class TreeBuilder {
       Reader r(*p.fields, p.where, &ids_, assets_);
       p.component->visit_fields(r);
       r.finish();
+      std::string field, problem;
+      if (!p.component->check_fields(field, problem)) p.where.fail(field, problem);
     }
     return std::move(tree_);
   }
@@ -528,6 +530,8 @@ void read_asset_fields(Asset& asset, const json& fields, const std::string& file
   Reader r(fields, w, nullptr, assets);
   asset.visit_fields(r);
   r.finish();
+  std::string field, problem;
+  if (!asset.check_fields(field, problem)) w.fail(field, problem);
 }
 
 ojson dump_fields(Component& c) { return fields_json(c, nullptr); }
