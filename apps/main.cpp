@@ -16,6 +16,7 @@
 #include "engine/input/script_player.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "game/common/pref_keys.h"
 
 namespace {
 
@@ -43,7 +44,20 @@ struct Options {
   std::string script;
   std::string log_level = "info";
   bool list_components = false;
+  // Race choices, stored as the menu would store them before the track opens.
+  std::string mode;
+  int players = 0;
+  int difficulty = -1;
+  int car = -1;
 };
+
+/// Writes the race choices given on the command line into the store.
+void store_race_choices(const Options& o, engine::Store& store) {
+  if (!o.mode.empty()) store.set_string(PrefKeys::Which_GameMode, o.mode);
+  if (o.players > 0) store.set_int(PrefKeys::HowManyPlayers, o.players);
+  if (o.difficulty >= 0) store.set_int(PrefKeys::DifficultyChoise, o.difficulty);
+  if (o.car >= 0) store.set_int(PrefKeys::PlayerCarLastSelection(0), o.car);
+}
 
 /// Every component type with its designer fields at their defaults: the inspector's view.
 void list_components() {
@@ -73,6 +87,7 @@ int run(const Options& o, const char* argv0) {
   cfg.seed = o.seed;
   engine::World world(cfg);
   world.set_store(engine::Store::open_in_folder(data_dir));
+  store_race_choices(o, world.store());
   engine::log::debug("store: " + world.store().path());
 
   std::optional<engine::ScriptPlayer> script;
@@ -117,6 +132,13 @@ int main(int argc, char** argv) {
   app.add_option("--script", o.script, "Timed input events (JSON) to play back");
   app.add_option("--log-level", o.log_level, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
+  app.add_option("--mode", o.mode, "Game mode of the next race")
+      ->check(CLI::IsMember({"Arcade", "TimeTrial", "Championship"}));
+  app.add_option("--players", o.players, "Human players: 1, or 2 on a split screen")->check(CLI::Range(1, 2));
+  app.add_option("--difficulty", o.difficulty, "Computer drivers: 0 Easy, 1 Medium, 2 Expert")
+      ->check(CLI::Range(0, 2));
+  app.add_option("--car", o.car, "Player 1's car: index in the first grid slot's car list")
+      ->check(CLI::NonNegativeNumber);
   app.add_flag("--list-components", o.list_components,
                "Print every component type with its designer fields and their defaults, then exit");
   try {

@@ -119,9 +119,12 @@ Vector3 Transform::euler_from_quaternion(const Quaternion& q) {
   // Row 1, column 2 holds -sin(pitch).
   float sp = -m[2][1];
   sp = std::fmax(-1.0f, std::fmin(1.0f, sp));
-  float pitch = std::asin(sp);
+  // cos(pitch) from the same column; atan2 keeps the pitch exact near straight up or down.
+  const float cp = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+  float pitch = std::atan2(sp, cp);
   float yaw, roll;
-  if (std::fabs(sp) < 0.99999f) {
+  // Only within about 0.03 degrees of straight up or down are yaw and roll inseparable.
+  if (cp > 5e-4f) {
     yaw = std::atan2(m[2][0], m[2][2]);
     roll = std::atan2(m[0][1], m[1][1]);
   } else {

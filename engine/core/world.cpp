@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/data/assets.h"
 #include "engine/data/remap.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 
@@ -18,11 +20,15 @@ World::World(WorldConfig config)
       store_(std::make_unique<Store>(config_.store_path)),
       input_(std::make_unique<Input>()),
       assets_(std::make_unique<AssetCache>(config_.content_dir)),
-      scenes_(std::make_unique<SceneManager>(*this)) {}
+      scenes_(std::make_unique<SceneManager>(*this)),
+      physics_(std::make_unique<Physics>(*this)) {
+  add_system(*physics_);
+}
 
 World::~World() {
   // Sequences first: their frames may hold pointers into components.
   runners_.clear();
+  physics_.reset();  // before the objects: bodies and colliders then find no physics world
   components_.clear();
   objects_.clear();
 }
@@ -51,9 +57,12 @@ void World::adopt_object(std::unique_ptr<GameObject> o) {
 }
 
 void World::adopt(ObjectTree tree) {
+  // A root of the tree has no parent in it (an instance placed under a parent has one outside).
+  std::unordered_set<const GameObject*> members;
+  for (auto& o : tree) members.insert(o.get());
   std::vector<GameObject*> roots;
   for (auto& o : tree)
-    if (!o->parent_) roots.push_back(o.get());
+    if (!members.count(o->parent_)) roots.push_back(o.get());
   for (auto& o : tree) {
     o->refresh_active_in_hierarchy(o->parent_ ? o->parent_->active_in_hierarchy_ : true);
     adopt_object(std::move(o));
@@ -140,6 +149,9 @@ void World::destroy(GameObject& object) {
   if (object.destroyed_) return;
   stop_runners_below(object);
   object.mark_destroyed();
+  // Delayed calls die with the object too (deactivation leaves them running).
+  for (auto& r : runners_)
+    if (!r->stopped && !r->done && r->owner->is_destroyed()) r->stopped = true;
   destroy_pending_ = true;
 }
 
@@ -157,7 +169,9 @@ void World::clear_scene_objects() {
   for (System* s : systems_) s->scene_unloading(*this);
   for (auto& o : objects_)
     if (!o->parent_ && !o->keep_across_scenes_) destroy(*o);
-  flush_destroyed();
+  // Inside a frame the loop, and the update or sequence that changed the scene, may still be
+  // running code of the objects going away: they are deleted when the frame ends.
+  if (!in_frame_) flush_destroyed();
 }
 
 void World::flush_destroyed() {
@@ -327,6 +341,11 @@ void World::run_fixed_steps() {
 
 void World::step_frame_us(int64_t dt_us) {
   assert(dt_us >= 0);
+  struct FrameScope {
+    bool& flag;
+    explicit FrameScope(bool& f) : flag(f) { flag = true; }
+    ~FrameScope() { flag = false; }
+  } scope(in_frame_);
   ++frame_index_;
   frame_dt_us_ = dt_us;
   time_us_ += dt_us;

@@ -31,6 +31,7 @@ class AssetCache;
 class SceneManager;
 class Store;
 class Input;
+class Physics;
 
 /// Detached objects (a template, a scene being loaded): owned here until a World adopts them.
 using ObjectTree = std::vector<std::unique_ptr<GameObject>>;
@@ -118,6 +119,7 @@ class World {
   Input& input() { return *input_; }
   AssetCache& assets() { return *assets_; }
   SceneManager& scenes() { return *scenes_; }
+  Physics& physics() { return *physics_; }
   const std::string& content_dir() const { return config_.content_dir; }
   void add_system(System& s) { systems_.push_back(&s); }
   void remove_system(System& s);
@@ -129,7 +131,8 @@ class World {
   void stop_runners(const Component& owner, std::string_view name, bool invokes);
   bool has_runner(const Component& owner, std::string_view name, bool invokes) const;
   void stop_runners_below(GameObject& object);
-  /// Destroys every object that does not survive scene changes (scene replacement).
+  /// Destroys every object that does not survive scene changes (scene replacement). They are
+  /// deleted at once outside a frame, at the end of the frame inside one.
   void clear_scene_objects();
   uint64_t eof_epoch() const { return eof_epoch_; }
   uint64_t frame_index() const { return frame_index_; }
@@ -160,12 +163,14 @@ class World {
   uint64_t eof_epoch_ = 0;
   int max_steps_per_frame_ = 10;
   bool in_fixed_step_ = false;
+  bool in_frame_ = false;  // inside step_frame_us: deleting objects waits for the frame's end
 
   Random random_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<AssetCache> assets_;
   std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Physics> physics_;
 };
 
 }  // namespace engine

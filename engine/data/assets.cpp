@@ -47,7 +47,10 @@ std::string AssetCache::read_text(const std::string& path) const {
 }
 
 const GameObject& AssetCache::load_template(const std::string& path) {
-  if (auto it = templates_.find(path); it != templates_.end()) return *it->second.front();
+  if (auto it = templates_.find(path); it != templates_.end()) {
+    if (it->second.empty()) throw DataError(path + ": the template refers to itself (directly or through another template)");
+    return *it->second.front();
+  }
   // Mark the path as loading so a template that names itself fails instead of looping.
   auto [slot, inserted] = templates_.emplace(path, ObjectTree{});
   (void)inserted;

@@ -31,6 +31,15 @@ std::string kind_of(const json& j) {
   }
 }
 
+/// An Euler angle for a file, rounded to 1e-4 degrees in [0, 360). The angles
+/// come back from a quaternion a few float steps off what was read; rounding
+/// makes dumping a loaded dump give the same numbers again.
+double degrees(float d) {
+  double r = std::round(static_cast<double>(d) * 1e4) / 1e4;
+  if (r >= 360.0) r -= 360.0;
+  return r + 0.0;  // never -0
+}
+
 /// Where in a file a reader is, for error lines.
 struct Where {
   const std::string* file = nullptr;
@@ -48,6 +57,11 @@ struct Where {
 };
 
 using IdMap = std::unordered_map<int64_t, GameObject*>;
+
+std::vector<TreeCheck>& tree_checks() {
+  static std::vector<TreeCheck> checks;
+  return checks;
+}
 
 // ---------------------------------------------------------------- reading fields
 
@@ -146,7 +160,11 @@ class Reader final : public FieldVisitor {
     }
     if (!j->is_string()) fail("expected a template path, got " + kind_of(*j));
     t.path = j->get<std::string>();
-    t.root = &assets_.load_template(t.path);
+    try {
+      t.root = &assets_.load_template(t.path);
+    } catch (const DataError& e) {
+      fail(e.what());  // say which field named the broken file
+    }
   }
   void asset_ref(const char* n, std::string& path, Object*& asset, std::string_view type) override {
     const json* j = next(n);
@@ -158,7 +176,11 @@ class Reader final : public FieldVisitor {
     }
     if (!j->is_string()) fail("expected an asset path, got " + kind_of(*j));
     path = j->get<std::string>();
-    asset = &assets_.load_asset(path, type);
+    try {
+      asset = &assets_.load_asset(path, type);
+    } catch (const DataError& e) {
+      fail(e.what());
+    }
   }
   bool begin_record(const char* n) override {
     const json* j = next(n);
@@ -327,6 +349,7 @@ class TreeBuilder {
       std::string field, problem;
       if (!p.component->check_fields(field, problem)) p.where.fail(field, problem);
     }
+    for (TreeCheck check : tree_checks()) check(tree_, file_);
     return std::move(tree_);
   }
 
@@ -357,7 +380,7 @@ class Writer final : public FieldVisitor {
   }
   void value(const char* n, Quaternion& v) override {
     Vector3 e = Transform::euler_from_quaternion(v);
-    put(n, ojson::array({e.x, e.y, e.z}));
+    put(n, ojson::array({degrees(e.x), degrees(e.y), degrees(e.z)}));
   }
   void value(const char* n, Color& v) override { put(n, ojson::array({v.r, v.g, v.b, v.a})); }
   void value(const char* n, LayerMask& v) override {
@@ -473,7 +496,7 @@ ojson object_json(const GameObject& o, const std::unordered_map<const GameObject
   j["active"] = o.active_self();
   Vector3 p = o.transform.local_position(), r = o.transform.local_euler_angles(), s = o.transform.local_scale();
   j["position"] = {p.x, p.y, p.z};
-  j["rotation"] = {r.x, r.y, r.z};
+  j["rotation"] = {degrees(r.x), degrees(r.y), degrees(r.z)};
   j["scale"] = {s.x, s.y, s.z};
   ojson comps = ojson::array();
   for (auto& c : o.components()) {
@@ -489,6 +512,11 @@ ojson object_json(const GameObject& o, const std::unordered_map<const GameObject
 }
 
 }  // namespace
+
+bool add_tree_check(TreeCheck check) {
+  tree_checks().push_back(check);
+  return true;
+}
 
 json parse_json(const std::string& text, const std::string& file) {
   try {

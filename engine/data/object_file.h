@@ -30,6 +30,12 @@ namespace engine {
 class AssetCache;
 class Asset;
 
+/// A check of a whole loaded tree that one component cannot make alone (a button bound to an
+/// operation of another object). Throws DataError naming the file, object and field.
+using TreeCheck = void (*)(const ObjectTree& tree, const std::string& file);
+/// Runs `check` on every scene and template read from now on; returns true for static registration.
+bool add_tree_check(TreeCheck check);
+
 /// Parses JSON text; a syntax error becomes a DataError with the file, line and column.
 nlohmann::json parse_json(const std::string& text, const std::string& file);
 

@@ -101,12 +101,22 @@ void SceneManager::frame_tick() {
   std::shared_ptr<SceneLoad> load = pending_;
   switch (load->stage_) {
     case 0:  // read and parse
-      load->json_ = parse_json(world_.assets().read_text(load->file_), load->file_);
+      try {
+        load->json_ = parse_json(world_.assets().read_text(load->file_), load->file_);
+      } catch (...) {
+        pending_.reset();  // reported once; the current scene stays
+        throw;
+      }
       load->progress_ = 0.45f;
       load->stage_ = 1;
       break;
     case 1:  // build the objects, detached
-      load->tree_ = build(load->json_, load->file_, world_);
+      try {
+        load->tree_ = build(load->json_, load->file_, world_);
+      } catch (...) {
+        pending_.reset();
+        throw;
+      }
       load->json_ = json();
       load->progress_ = 0.9f;
       load->stage_ = 2;

@@ -1,0 +1,113 @@
+#pragma once
+// Advertising: banner and interstitial advertisements from an ad mediation
+// service. The game talks to the service only through this interface, by role:
+// initialise with the application's key, forward the application's pause
+// state, load / show / hide a banner, load an interstitial, ask whether one is
+// ready and show it. What the service reports back arrives through the event
+// lists of `events()`.
+//
+// The backend is process-wide, like the service it stands for: install one
+// with Ads::install and keep it alive while it is installed. Without one, the
+// logging backend serves: every call writes one debug line and no
+// interstitial is ever ready, so the game runs the same with no service.
+//
+//   engine::Ads& ads = engine::Ads::current();
+//   ads.load_banner(engine::BannerSize::Standard, engine::BannerPosition::Bottom);
+//   if (ads.is_interstitial_ready()) { ads.show_interstitial(); ads.load_interstitial(); }
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class BannerSize { Standard, Large, Rectangle, Smart };
+enum class BannerPosition { Top, Bottom };
+
+/// Handlers for what the service reports. Handlers are added, never removed;
+/// a backend calls every handler of a list, in the order they were added.
+struct AdEvents {
+  using Handler = std::function<void()>;
+  using ErrorHandler = std::function<void(const std::string& error)>;
+
+  std::vector<Handler> banner_loaded;
+  std::vector<ErrorHandler> banner_load_failed;
+  std::vector<Handler> banner_clicked;
+  std::vector<Handler> banner_screen_presented;
+  std::vector<Handler> banner_screen_dismissed;
+  std::vector<Handler> banner_left_application;
+
+  std::vector<Handler> interstitial_ready;
+  std::vector<ErrorHandler> interstitial_load_failed;
+  std::vector<Handler> interstitial_show_succeeded;
+  std::vector<ErrorHandler> interstitial_show_failed;
+  std::vector<Handler> interstitial_clicked;
+  std::vector<Handler> interstitial_opened;
+  std::vector<Handler> interstitial_closed;
+
+  /// Calls every handler of `list`.
+  static void fire(const std::vector<Handler>& list);
+  static void fire(const std::vector<ErrorHandler>& list, const std::string& error);
+};
+
+class Ads {
+ public:
+  virtual ~Ads() = default;
+
+  // --- start-up
+  /// Starts the service with the application's key.
+  virtual void init(const std::string& app_key) = 0;
+  /// Lets the service report its events on the client side.
+  virtual void enable_client_side_callbacks(bool enabled) = 0;
+  /// The device's advertiser identifier (empty when the service has none).
+  virtual std::string advertiser_id() = 0;
+  /// Checks that the service is integrated correctly (results go to the service's own log).
+  virtual void validate_integration() = 0;
+  /// Forwards the application's pause state (true paused, false resumed).
+  virtual void on_application_pause(bool paused) = 0;
+
+  // --- banner
+  /// Requests a banner; it stays hidden until display_banner().
+  virtual void load_banner(BannerSize size, BannerPosition position) = 0;
+  virtual void display_banner() = 0;
+  virtual void hide_banner() = 0;
+
+  // --- interstitial
+  /// Requests the next full-screen advertisement.
+  virtual void load_interstitial() = 0;
+  /// Whether a requested interstitial can be shown now.
+  virtual bool is_interstitial_ready() = 0;
+  /// Shows the ready interstitial (nothing when none is ready).
+  virtual void show_interstitial() = 0;
+
+  /// Where the game adds its handlers.
+  AdEvents& events() { return events_; }
+
+  /// The installed backend, or the process's logging backend when none is installed.
+  static Ads& current();
+  /// Makes `backend` the current one (nullptr: back to the logging backend).
+  static void install(Ads* backend);
+
+ private:
+  AdEvents events_;
+};
+
+/// The backend used when no service is installed: one debug log line per call,
+/// an empty advertiser id, and never an interstitial ready.
+class LoggingAds : public Ads {
+ public:
+  void init(const std::string& app_key) override;
+  void enable_client_side_callbacks(bool enabled) override;
+  std::string advertiser_id() override;
+  void validate_integration() override;
+  void on_application_pause(bool paused) override;
+  void load_banner(BannerSize size, BannerPosition position) override;
+  void display_banner() override;
+  void hide_banner() override;
+  void load_interstitial() override;
+  bool is_interstitial_ready() override;
+  void show_interstitial() override;
+};
+
+}  // namespace engine

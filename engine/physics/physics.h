@@ -1,0 +1,84 @@
+#pragma once
+// The physics world of a World: rigid bodies, colliders, ray and overlap
+// queries, and the contact calls to components. Reached as world.physics().
+//
+// Every 0.02 s physics step, after the components' on_fixed_update:
+//   1. bodies and colliders that became active or enabled join the world, those
+//      that became inactive, disabled or destroyed leave it; changed sizes,
+//      scales, masses and transforms moved by game code are taken in;
+//   2. the forces queued during the step act, gravity and drag apply;
+//   3. the world advances one 0.02 s step;
+//   4. dynamic bodies write their poses into their transforms;
+//   5. contacts are reported to every active, enabled component of both sides
+//      (the collider's object and, when different, its body's object):
+//      trigger entries and exits first, then collision entries, stays and
+//      exits, each list in a fixed order that does not change between runs.
+// A trigger is entered in the step at whose end a collider overlaps it and left
+// in the step at whose end it no longer does. Each entry and exit is reported
+// exactly once, also when a collider leaves the world; a collider destroyed
+// during the step (in a step or contact call) reports its exits in that step,
+// one destroyed from the frame loop is deleted before the next step and reports
+// none. A collision begins when the shapes touch or come within a small contact
+// margin (about 0.02) of touching.
+// Queries see the world as the last step left it (plus objects added since).
+// When the scene is replaced the whole physics world is rebuilt, so a scene
+// plays the same way every time it is loaded with the same inputs.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/data/fields.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+class World;
+
+class Physics : public System {
+ public:
+  /// The layer that ray casts with the default layers skip.
+  static constexpr int kIgnoreRaycastLayer = 2;
+  /// Every layer but kIgnoreRaycastLayer.
+  static constexpr LayerMask kDefaultRaycastLayers{~(1u << kIgnoreRaycastLayer)};
+  static constexpr LayerMask kAllLayers{0xffffffffu};
+
+  explicit Physics(World& world);
+  ~Physics() override;
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  /// Acceleration of every body with useGravity, read at every step.
+  Vector3 gravity{0, -9.81f, 0};
+
+  /// The closest collider hit by the ray from `origin` along `direction` (any length) within
+  /// `max_distance`, on a layer in `mask`. Triggers are skipped unless `hit_triggers`.
+  /// False (and `hit` untouched) when nothing is hit or the direction is zero.
+  bool raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float max_distance,
+               LayerMask mask = kAllLayers, bool hit_triggers = false);
+  /// Replaces `out` with every collider (triggers included, all layers) that overlaps the box
+  /// of `half_extents` centred at `center` and turned by `orientation`; returns their number.
+  int overlap_box(const Vector3& center, const Vector3& half_extents, const Quaternion& orientation,
+                  std::vector<Collider*>& out);
+
+  /// Whether objects on layers `a` and `b` (0…31) collide and report contacts; all pairs do
+  /// unless switched off. Kept across scene changes.
+  void set_layers_collide(int a, int b, bool collide);
+  bool layers_collide(int a, int b) const;
+
+  // --- System
+  void fixed_step(World& world, float dt) override;
+  void scene_unloading(World& world) override;
+
+  struct Impl;
+
+ private:
+  friend struct physics_detail::Access;
+  World& world_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

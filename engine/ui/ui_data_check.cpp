@@ -1,0 +1,140 @@
+#include "engine/ui/ui_data_check.h"
+
+#include "engine/data/object_file.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/data/data_error.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_action.h"
+
+namespace engine {
+
+namespace {
+
+struct Place {
+  const std::string& file;
+  const GameObject& object;
+  const Component& component;
+
+  [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+    throw DataError(file + ": object '" + object.name + "': component '" + std::string(component.type_name()) +
+                    "': field '" + field + "': " + what);
+  }
+};
+
+// Walks one component's fields, keeping the path of the field being visited, and
+// checks every action it passes.
+class ActionWalker final : public UiActionVisitor {
+ public:
+  explicit ActionWalker(const Place& place) : place_(place) { stack_.push_back({"", 0}); }
+
+  void action(const UiAction& a) override {
+    if (UiActionProblem p = a.problem()) place_.fail(stack_.back().path + "." + p.field, p.what);
+  }
+
+  void value(const char* n, bool&) override { label(n); }
+  void value(const char* n, int&) override { label(n); }
+  void value(const char* n, float&) override { label(n); }
+  void value(const char* n, std::string&) override { label(n); }
+  void value(const char* n, Vector2&) override { label(n); }
+  void value(const char* n, Vector3&) override { label(n); }
+  void value(const char* n, Quaternion&) override { label(n); }
+  void value(const char* n, Color&) override { label(n); }
+  void value(const char* n, LayerMask&) override { label(n); }
+  void enumeration(const char* n, int&, const EnumInfo&) override { label(n); }
+  void reference(const char* n, Handle&, const RefInfo&) override { label(n); }
+  void template_ref(const char* n, TemplateRef&) override { label(n); }
+  void asset_ref(const char* n, std::string&, Object*&, std::string_view) override { label(n); }
+  bool begin_record(const char* n) override {
+    stack_.push_back({label(n), 0});
+    return true;
+  }
+  void end_record() override { stack_.pop_back(); }
+  bool begin_list(const char* n, size_t&) override {
+    stack_.push_back({label(n), 0});
+    return true;
+  }
+  void end_list() override { stack_.pop_back(); }
+
+ private:
+  struct Frame {
+    std::string path;
+    size_t index;
+  };
+  // The path of the next field (named) or list element (nullptr).
+  std::string label(const char* n) {
+    Frame& f = stack_.back();
+    if (n) return f.path.empty() ? std::string(n) : f.path + "." + n;
+    return f.path + "[" + std::to_string(f.index++) + "]";
+  }
+
+  const Place& place_;
+  std::vector<Frame> stack_;
+};
+
+std::string num(float v) {
+  std::string s = std::to_string(v);
+  while (s.size() > 1 && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+void check_range(const Place& at, const char* field, float v, float lo, float hi) {
+  if (!(v >= lo && v <= hi)) at.fail(field, num(v) + " is outside " + num(lo) + " to " + num(hi));
+}
+
+void check_values(const Place& at, Component& c) {
+  if (auto* image = dynamic_cast<Image*>(&c)) {
+    check_range(at, "fillAmount", image->fillAmount, 0.0f, 1.0f);
+    if (image->fillOrigin < 0 || image->fillOrigin > 3)
+      at.fail("fillOrigin", std::to_string(image->fillOrigin) + " is outside 0 to 3");
+  } else if (auto* slider = dynamic_cast<Slider*>(&c)) {
+    if (slider->minValue > slider->maxValue)
+      at.fail("minValue", num(slider->minValue) + " is above maxValue " + num(slider->maxValue));
+    check_range(at, "value", slider->value, slider->minValue, slider->maxValue);
+    if (slider->wholeNumbers && std::round(slider->value) != slider->value)
+      at.fail("value", num(slider->value) + " is not a whole number (wholeNumbers is on)");
+  } else if (auto* dropdown = dynamic_cast<Dropdown*>(&c)) {
+    const int n = static_cast<int>(dropdown->options.size());
+    if (n == 0 && dropdown->value != 0) at.fail("value", "must be 0 when there are no options");
+    if (n > 0 && (dropdown->value < 0 || dropdown->value >= n))
+      at.fail("value", std::to_string(dropdown->value) + " is not an option index (0 to " + std::to_string(n - 1) + ")");
+  } else if (auto* canvas = dynamic_cast<Canvas*>(&c)) {
+    if (!(canvas->scaleFactor > 0.0f)) at.fail("scaleFactor", "must be above 0");
+    if (!(canvas->referenceResolution.x > 0.0f && canvas->referenceResolution.y > 0.0f))
+      at.fail("referenceResolution", "both sizes must be above 0");
+    check_range(at, "matchWidthOrHeight", canvas->matchWidthOrHeight, 0.0f, 1.0f);
+  } else if (auto* group = dynamic_cast<CanvasGroup*>(&c)) {
+    check_range(at, "alpha", group->alpha, 0.0f, 1.0f);
+  } else if (auto* text = dynamic_cast<Text*>(&c)) {
+    if (text->fontSize < 1) at.fail("fontSize", "must be at least 1");
+  } else if (auto* es = dynamic_cast<EventSystem*>(&c)) {
+    if (!(es->inputActionsPerSecond > 0.0f)) at.fail("inputActionsPerSecond", "must be above 0");
+    if (!(es->repeatDelay >= 0.0f)) at.fail("repeatDelay", "must not be negative");
+  }
+}
+
+}  // namespace
+
+void check_ui_data(const ObjectTree& tree, const std::string& file) {
+  for (const auto& object : tree)
+    for (const auto& c : object->components()) {
+      if (c->is_destroyed()) continue;
+      const Place at{file, *object, *c};
+      ActionWalker walker(at);
+      c->visit_fields(walker);
+      check_values(at, *c);
+    }
+}
+
+static const bool registered = add_tree_check(&check_ui_data);
+
+}  // namespace engine

@@ -1,0 +1,318 @@
+#include "game/progress/leaderboard_system.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
+#include "game/common/pref_keys.h"
+#include "game/race/stored_prefs.h"
+
+VEXO_REGISTER_COMPONENT(LeaderboardSystem)
+
+namespace {
+
+constexpr std::string_view kEmptyName = "-";
+constexpr const char* kLineOpen = "<color=#FFFFFFFF>";
+constexpr const char* kLineClose = "\n</color>";
+
+/// a mod len in 0…len − 1, for negative a too.
+size_t Wrap(long long a, size_t len) {
+  const long long n = static_cast<long long>(len);
+  return static_cast<size_t>(((a % n) + n) % n);
+}
+
+/// Whether `text` is a decimal integer that fits an int; the value goes to `out`.
+bool ParseInt(std::string_view text, int& out) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+  out = v;
+  return true;
+}
+
+/// Characters (UTF-8 code points) in `s`.
+size_t CharacterCount(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+/// `s` without its last character (a whole UTF-8 sequence).
+void RemoveLastCharacter(std::string& s) {
+  while (!s.empty()) {
+    const unsigned char c = static_cast<unsigned char>(s.back());
+    s.pop_back();
+    if ((c & 0xC0) != 0x80) break;
+  }
+}
+
+/// Reads the menu's selected track from the "MainMenu" component by its field names
+/// "CurrentScene", "SceneName" and "TableName", so the table needs no compile-time
+/// knowledge of the menu.
+class MainMenuReader final : public engine::FieldVisitor {
+ public:
+  int currentScene = -1;
+  std::vector<std::string> sceneName;
+  std::vector<std::string> tableName;
+
+  void value(const char* n, int& v) override {
+    if (depth_ == 0 && n && std::strcmp(n, "CurrentScene") == 0) currentScene = v;
+  }
+  void value(const char* n, std::string& v) override {
+    if (depth_ == 1 && !n && list_) list_->push_back(v);
+  }
+  bool begin_list(const char* n, size_t&) override {
+    if (depth_ != 0 || !n) return false;
+    if (std::strcmp(n, "SceneName") == 0)
+      list_ = &sceneName;
+    else if (std::strcmp(n, "TableName") == 0)
+      list_ = &tableName;
+    else
+      return false;
+    ++depth_;
+    return true;
+  }
+  void end_list() override {
+    --depth_;
+    list_ = nullptr;
+  }
+  void value(const char*, bool&) override {}
+  void value(const char*, float&) override {}
+  void value(const char*, engine::Vector2&) override {}
+  void value(const char*, engine::Vector3&) override {}
+  void value(const char*, engine::Quaternion&) override {}
+  void value(const char*, engine::Color&) override {}
+  void value(const char*, engine::LayerMask&) override {}
+  void enumeration(const char*, int&, const engine::EnumInfo&) override {}
+  void reference(const char*, engine::Handle&, const engine::RefInfo&) override {}
+  void template_ref(const char*, engine::TemplateRef&) override {}
+  void asset_ref(const char*, std::string&, engine::Object*&, std::string_view) override {}
+  bool begin_record(const char*) override { return false; }
+  void end_record() override {}
+
+ private:
+  int depth_ = 0;
+  std::vector<std::string>* list_ = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- formats
+
+std::string LeaderboardSystem::F_Timer(float value) {
+  const int minutes = static_cast<int>(std::floor(value / 60.0f));
+  const int seconds = static_cast<int>(std::floor(std::fmod(value, 60.0f)));
+  const int millis = static_cast<int>(std::floor(std::fmod(value * 1000.0f, 1000.0f)));
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%03d", minutes, seconds, millis);
+  return buf;
+}
+
+std::string LeaderboardSystem::SafeName(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (c == ',') c = ' ';
+  return s;
+}
+
+std::string LeaderboardSystem::Record(std::string_view name, int ms) {
+  const std::string score = std::to_string(ms);
+  return SafeName(name) + "," + score + ",," + score + ",";
+}
+
+std::vector<LeaderboardSystem::PlayerScoreCompare> LeaderboardSystem::ParseTable(std::string_view stored,
+                                                                                  std::vector<std::string>* problems) {
+  std::vector<std::string> f;
+  size_t start = 0;
+  for (size_t i = 0; i <= stored.size(); ++i)
+    if (i == stored.size() || stored[i] == ',') {
+      f.emplace_back(stored.substr(start, i - start));
+      start = i + 1;
+    }
+  // The piece after the last comma is the empty tail of a well-formed table.
+  if (!f.empty() && f.back().empty()) f.pop_back();
+
+  std::vector<PlayerScoreCompare> out;
+  for (size_t i = 0; i + 3 < f.size(); i += 4) {
+    const std::string& ms = f[i + 3];
+    int total = 0, score = 0;
+    if (!ParseInt(ms, total)) {
+      if (problems) problems->push_back("record " + std::to_string(i / 4) + " ('" + f[i] + "'): time '" + ms +
+                                        "' is not a whole number of milliseconds; the record is left out");
+      continue;
+    }
+    if (!ParseInt(f[i + 1], score) && problems)
+      problems->push_back("record " + std::to_string(i / 4) + " ('" + f[i] + "'): score '" + f[i + 1] +
+                          "' is not a whole number of milliseconds; its time is shown instead");
+    out.emplace_back(f[i], f[i + 1], f[i + 2], total);
+  }
+  if (f.size() % 4 != 0 && problems)
+    problems->push_back("the last " + std::to_string(f.size() % 4) + " field(s) make no whole record");
+  return out;
+}
+
+void LeaderboardSystem::SortByTime(std::vector<PlayerScoreCompare>& entries) {
+  // Insertion sort: stable, and tables are short.
+  for (size_t i = 1; i < entries.size(); ++i)
+    for (size_t j = i; j > 0 && entries[j].CompareTo(&entries[j - 1]) < 0; --j) std::swap(entries[j], entries[j - 1]);
+}
+
+// ---------------------------------------------------------------- checks and set-up
+
+bool LeaderboardSystem::check_fields(std::string& field, std::string& problem) const {
+  for (size_t i = 0; i < arrChara.size(); ++i)
+    if (arrChara[i].find(',') != std::string::npos) {
+      field = "arrChara[" + std::to_string(i) + "]";
+      problem = "\",\" separates the stored best-times fields and cannot be a name character";
+      return false;
+    }
+  return true;
+}
+
+void LeaderboardSystem::Report(const std::string& field, const std::string& what) const {
+  engine::log::error("LeaderboardSystem on '" + game_object().name + "': field '" + field + "': " + what);
+}
+
+void LeaderboardSystem::on_start() {
+  if (engine::GameObject* es = world().find("EventSystem")) {
+    eventSystem = es->get_component<engine::EventSystem>();
+    standaloneInputModule = eventSystem;
+  } else {
+    engine::log::debug("Info : An EventSystem is needed");
+  }
+
+  if (!txt_Center.empty() && arrChara.empty()) Report("arrChara", "the character set is empty; the carousel shows nothing");
+  for (size_t i = 0; i < txt_Center.size() && !arrChara.empty(); ++i) {
+    cmpt = StartChara < 0 ? static_cast<int>(arrChara.size()) - 1 : StartChara;
+    if (txt_Center[i]) txt_Center[i]->text = arrChara[Wrap(static_cast<long long>(i) + cmpt, arrChara.size())];
+  }
+
+  if (txt_PlayerName) {
+    engine::Store& store = world().store();
+    txt_PlayerName->text = store.has_key(PrefKeys::LastTimeTrialPlayer)
+                               ? RacePrefs::GetString(*this, PrefKeys::LastTimeTrialPlayer)
+                               : std::string(kEmptyName);
+  }
+}
+
+// ---------------------------------------------------------------- name entry
+
+int LeaderboardSystem::PlayerScore() const { return RacePrefs::GetInt(*this, PrefKeys::CurrentScore); }
+
+std::string LeaderboardSystem::PlayerName() const { return txt_PlayerName ? txt_PlayerName->text : std::string(); }
+
+void LeaderboardSystem::InitPlayerScore() {
+  if (txt_Leaderboard_Score) txt_Leaderboard_Score->text = F_Timer(static_cast<float>(PlayerScore()) * 0.001f);
+}
+
+void LeaderboardSystem::Display_Letter() {
+  if (arrChara.empty()) return;
+  const size_t len = arrChara.size();
+  for (size_t i = 0; i < txt_Center.size(); ++i)
+    if (txt_Center[i]) txt_Center[i]->text = arrChara[Wrap(static_cast<long long>(i) + cmpt, len)];
+}
+
+void LeaderboardSystem::Display_Next_Letter() {
+  if (arrChara.empty()) return;
+  cmpt = (cmpt + 1) % static_cast<int>(arrChara.size());
+  Display_Letter();
+}
+
+void LeaderboardSystem::Display_Last_Letter() {
+  if (arrChara.empty()) return;
+  cmpt = cmpt - 1;
+  if (cmpt < 0) cmpt = static_cast<int>(arrChara.size()) - 1;
+  Display_Letter();
+}
+
+const std::string& LeaderboardSystem::SelectedCharacter() const {
+  return arrChara[Wrap(static_cast<long long>(OffsetLetter) + cmpt, arrChara.size())];
+}
+
+void LeaderboardSystem::AddLetter() {
+  if (!txt_PlayerName) return Report("txt_PlayerName", "no name widget is set; the letter is dropped");
+  if (arrChara.empty()) return Report("arrChara", "the character set is empty; the letter is dropped");
+  std::string& name = txt_PlayerName->text;
+  if (CharacterCount(name) >= static_cast<size_t>(std::max(MaxLetter, 0))) return;
+  if (name == kEmptyName) name.clear();
+  const std::string& c = SelectedCharacter();
+  name += c.empty() ? std::string(" ") : c;
+}
+
+void LeaderboardSystem::SupprLetter() {
+  if (!txt_PlayerName) return Report("txt_PlayerName", "no name widget is set");
+  std::string& name = txt_PlayerName->text;
+  if (CharacterCount(name) < 2)
+    name = kEmptyName;
+  else
+    RemoveLastCharacter(name);
+}
+
+void LeaderboardSystem::Validate() {
+  if (!txt_PlayerName) return Report("txt_PlayerName", "no name widget is set; the result is not stored");
+  const std::string name = SafeName(txt_PlayerName->text);
+  if (name != txt_PlayerName->text)
+    engine::log::warning("LeaderboardSystem on '" + game_object().name + "': the name '" + txt_PlayerName->text +
+                         "' holds \",\", stored as '" + name + "'");
+  engine::Store& store = world().store();
+  const std::string key = PrefKeys::SceneLead(world().scenes().active_scene_name());
+  store.set_string(key, RacePrefs::GetString(*this, key) + Record(name, PlayerScore()));
+  store.set_string(PrefKeys::LastTimeTrialPlayer, name);
+}
+
+// ---------------------------------------------------------------- the table
+
+void LeaderboardSystem::UpdateLeaderboard() {
+  engine::GameObject* holder = world().find("ScrollMenu_Manager");
+  engine::Component* menu = nullptr;
+  if (holder)
+    for (const auto& c : holder->components())
+      if (!c->is_destroyed() && c->type_name() == "MainMenu") menu = c.get();
+  if (!menu) return Report("UpdateLeaderboard", "no object 'ScrollMenu_Manager' with a MainMenu; no table shown");
+
+  MainMenuReader r;
+  menu->visit_fields(r);
+  const int i = r.currentScene;
+  if (i < 0 || i >= static_cast<int>(r.sceneName.size())) {
+    engine::log::error("LeaderboardSystem on '" + game_object().name + "': MainMenu's CurrentScene " +
+                       std::to_string(i) + " is outside its " + std::to_string(r.sceneName.size()) +
+                       " scenes (field 'SceneName'); no table shown");
+    return;
+  }
+  ShowTable(r.sceneName[i], i < static_cast<int>(r.tableName.size()) ? r.tableName[i] : r.sceneName[i]);
+}
+
+void LeaderboardSystem::ShowTable(const std::string& sceneName, const std::string& displayName) {
+  const std::string key = PrefKeys::SceneLead(sceneName);
+  std::vector<std::string> problems;
+  std::vector<PlayerScoreCompare> entries = ParseTable(RacePrefs::GetString(*this, key), &problems);
+  for (const std::string& p : problems)
+    engine::log::error("LeaderboardSystem on '" + game_object().name + "': stored table '" + key + "': " + p);
+  SortByTime(entries);
+
+  if (txt_OnLeaderboard_LCD_Name) txt_OnLeaderboard_LCD_Name->text = displayName;
+  for (const auto* column : {&txt_OnLeaderboard_Name, &txt_OnLeaderboard_Position, &txt_OnLeaderboard_Score,
+                             &txt_OnLeaderboard_Loop})
+    if (*column) (*column)->text.clear();
+
+  auto add = [](const engine::Ref<engine::Text>& column, const std::string& value) {
+    if (column) column->text += kLineOpen + value + kLineClose;
+  };
+  for (size_t r = 0; r < entries.size() && static_cast<int>(r) < MaxScoreDisplay; ++r) {
+    const PlayerScoreCompare& e = entries[r];
+    int ms = e.total;
+    ParseInt(e.score, ms);
+    add(txt_OnLeaderboard_Position, std::to_string(r + 1));
+    add(txt_OnLeaderboard_Name, e.name);
+    add(txt_OnLeaderboard_Score, F_Timer(static_cast<float>(ms) * 0.001f));
+    add(txt_OnLeaderboard_Loop, e._loop);
+  }
+}

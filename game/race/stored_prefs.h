@@ -1,0 +1,25 @@
+#pragma once
+// Reading the persistent store from a race component. A value the store cannot
+// read (a damaged entry) is reported once per read in one line naming the
+// component, its object and the key, and reads as the type's empty value, so a
+// broken save never stops a race.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Component;
+}
+
+namespace RacePrefs {
+
+/// The stored string under `key` ("" when missing or unreadable).
+std::string GetString(const engine::Component& reader, std::string_view key);
+/// The stored int under `key` (0 when missing or unreadable).
+int GetInt(const engine::Component& reader, std::string_view key);
+/// The stored game mode "Which_GameMode".
+std::string StoredMode(const engine::Component& reader);
+/// Whether the stored game mode is "OnlineMultiPlayer".
+bool IsOnline(const engine::Component& reader);
+
+}  // namespace RacePrefs

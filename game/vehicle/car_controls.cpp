@@ -1,0 +1,103 @@
+// The car's controls: the player's stored bindings, the touch entry points
+// and the raw reads of keys, pad axes and pad buttons that the physics step
+// makes for a human car.
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/store/store.h"
+#include "game/common/pref_keys.h"
+#include "game/vehicle/car_controller.h"
+
+namespace {
+
+/// The stored string under `key`; a damaged value is reported and binds nothing.
+std::string StoredBinding(engine::Store& store, const std::string& key, const engine::GameObject& car) {
+  try {
+    return store.get_string(key);
+  } catch (const engine::StoreError& e) {
+    engine::log::error("CarController on '" + car.name + "': binding " + key + " is unreadable (" + e.what() +
+                       "); the action is not bound");
+    return {};
+  }
+}
+
+}  // namespace
+
+void CarController::UpdateCarInputs() {
+  if (IsOnlineMode()) return;
+  engine::Store& store = world().store();
+  const engine::GameObject& car = game_object();
+  const int n = playerNumber;
+
+  Input_Left = StoredBinding(store, PrefKeys::BindingPad(n, "Left"), car);
+  Input_Right = StoredBinding(store, PrefKeys::BindingPad(n, "Right"), car);
+  Input_Accelerator = StoredBinding(store, PrefKeys::BindingPad(n, "Acceleration"), car);
+  Input_Break = StoredBinding(store, PrefKeys::BindingPad(n, "Break"), car);
+  Respawn = StoredBinding(store, PrefKeys::BindingPad(n, "Respawn"), car);
+
+  key_Left = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Left"), car));
+  key_Right = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Right"), car));
+  key_Up = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Acceleration"), car));
+  key_Down = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Break"), car));
+  key_Respawn = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Respawn"), car));
+
+  // Wiring point: when playerNumber is 1 and a scene object "Canvas_MobileButtons"
+  // exists, its InitMobileInputs component's carController becomes this car, so that
+  // the on-screen controls drive player 1's car. That component does not exist yet.
+}
+
+engine::KeyCode CarController::FindTheKeyCodeUpdate(const std::string& playerLoad) const {
+  return engine::key_from_name(playerLoad);
+}
+
+void CarController::InitPlayerButton(const std::string& _Input_Left, const std::string& _Input_Right,
+                                     const std::string& _Input_Accelerator, const std::string& _Input_Break,
+                                     const std::string& _Respawn) {
+  Input_Left = _Input_Left;
+  Input_Right = _Input_Right;
+  Input_Accelerator = _Input_Accelerator;
+  Input_Break = _Input_Break;
+  Respawn = _Respawn;
+}
+
+void CarController::Btn_AccelerationActivate() {
+  b_btn_Acce = true;
+  b_btn_Break = false;
+}
+
+void CarController::Btn_AccelerationDeactivate() {
+  b_btn_Acce = false;
+  b_btn_Break = false;
+}
+
+void CarController::Btn_BreakActivate() { b_btn_Break = true; }
+
+void CarController::Btn_BreakDeactivate() {
+  b_btn_Acce = false;
+  b_btn_Break = false;
+}
+
+void CarController::Btn_LeftActivate() {
+  b_btn_Left = true;
+  b_btn_Right = false;
+}
+
+void CarController::Btn_LeftDeactivate() { b_btn_Left = false; }
+
+void CarController::Btn_RightActivate() {
+  b_btn_Left = false;
+  b_btn_Right = true;
+}
+
+void CarController::Btn_RightDeactivate() { b_btn_Right = false; }
+
+void CarController::Btn_Respawn() {
+  if (!raceIsFinished && !b_CountdownActivate && !b_CarIsRespawning) b_RespawnMobile = true;
+}
+
+bool CarController::KeyHeld(engine::KeyCode code) const { return world().input().get_key(code); }
+
+float CarController::Axis(const std::string& name) const { return world().input().get_axis_raw(name); }
+
+bool CarController::PadButtonHeld(const std::string& name) const { return world().input().get_button(name); }

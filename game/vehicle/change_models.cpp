@@ -1,0 +1,3 @@
+#include "game/vehicle/change_models.h"
+
+VEXO_REGISTER_COMPONENT(ChangeModels)

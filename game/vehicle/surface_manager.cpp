@@ -1,0 +1,3 @@
+#include "game/vehicle/surface_manager.h"
+
+VEXO_REGISTER_COMPONENT(SurfaceManager)
