@@ -16,7 +16,10 @@
 #include "engine/input/script_player.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "apps/race_report.h"
 #include "game/common/pref_keys.h"
+#include "game/progress/lap_counter.h"
+#include "game/race/game_manager.h"
 
 namespace {
 
@@ -49,6 +52,9 @@ struct Options {
   int players = 0;
   int difficulty = -1;
   int car = -1;
+  bool autopilot = false;
+  std::string until;  // "", "race-finished" or "all-finished"
+  bool frames_given = false;
 };
 
 /// Writes the race choices given on the command line into the store.
@@ -105,8 +111,38 @@ int run(const Options& o, const char* argv0) {
   else
     world.scenes().load_scene(o.scene);
 
+  if (o.autopilot) {
+    if (Game_Manager* gm = Game_Manager::instance.get())
+      gm->b_AutopilotPlayer1 = true;
+    else
+      engine::log::warning("--autopilot: this scene has no race manager");
+  }
+  RaceReport report;
+  world.add_system(report);
+
   const int64_t dt = static_cast<int64_t>(o.frame_time * 1e6 + 0.5);
-  for (int i = 0; i < o.frames; ++i) world.step_frame_us(dt);
+  if (o.until.empty()) {
+    for (int i = 0; i < o.frames; ++i) world.step_frame_us(dt);
+  } else {
+    // Run until the race reaches the asked state; the frame count is the limit.
+    const int limit = o.frames_given ? o.frames : 200000;
+    auto reached = [&] {
+      return o.until == "race-finished" ? RaceReport::result_page_shown(world) : RaceReport::all_cars_finished(world);
+    };
+    int i = 0;
+    for (; i < limit && !reached(); ++i) world.step_frame_us(dt);
+    if (!reached()) {
+      std::cerr << report.table(world);
+      throw std::runtime_error("--until " + o.until + ": not reached within " + std::to_string(limit) +
+                               " frames (" + std::to_string(world.time()) + " s)");
+    }
+    engine::log::info("--until " + o.until + ": reached after " + std::to_string(i) + " frames (" +
+                      std::to_string(world.time()) + " s)");
+  }
+  if (LapCounter* lc = world.find_component<LapCounter>(); lc && (!o.until.empty() || o.autopilot)) {
+    (void)lc;
+    std::cout << report.table(world);
+  }
 
   if (!o.dump.empty()) {
     std::ofstream out(o.dump);
@@ -139,6 +175,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 2));
   app.add_option("--car", o.car, "Player 1's car: index in the first grid slot's car list")
       ->check(CLI::NonNegativeNumber);
+  app.add_flag("--autopilot", o.autopilot, "The computer drives player 1's car too (demos, soak tests)");
+  app.add_option("--until", o.until, "Run headless until the race reaches this point (--frames is the limit)")
+      ->check(CLI::IsMember({"race-finished", "all-finished"}));
   app.add_flag("--list-components", o.list_components,
                "Print every component type with its designer fields and their defaults, then exit");
   try {
@@ -146,6 +185,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
+  o.frames_given = app.count("--frames") > 0;
   try {
     return run(o, argv[0]);
   } catch (const std::exception& e) {

@@ -98,6 +98,10 @@ class Game_Manager : public engine::Component {
   float offsetRoadAi = 0.4f;
   float randomRangeOffsetRoadAI = 0.1f;
 
+  /// Demo and soak runs (the command line's --autopilot): player 1's car is computer driven
+  /// too. Off in every scene; the grid set-up is otherwise unchanged.
+  bool b_AutopilotPlayer1 = false;
+
   template <class V>
   void fields(V& v) {
     v("b_Pause", b_Pause);
@@ -137,6 +141,7 @@ class Game_Manager : public engine::Component {
     v("distanceZbetweenTwoCarsInSameLine", distanceZbetweenTwoCarsInSameLine);
     v("offsetRoadAi", offsetRoadAi);
     v("randomRangeOffsetRoadAI", randomRangeOffsetRoadAI);
+    v("b_AutopilotPlayer1", b_AutopilotPlayer1);
   }
   template <class R>
   void operations(R& r) {

@@ -172,7 +172,7 @@ engine::Sequence Game_Manager::I_InitGame() {
       }
       controller->playerNumber = i + 1;
       if (i == 0) {
-        SetComputerDriven(car, false);
+        SetComputerDriven(car, b_AutopilotPlayer1);
       } else if (i == 1) {
         if (players == 2) {
           SetComputerDriven(car, false);
@@ -198,7 +198,7 @@ engine::Sequence Game_Manager::I_InitGame() {
         controller->playerNumber = 1;
       else
         engine::log::error(Where() + "car template '" + car.name + "' has no CarController");
-      SetComputerDriven(car, false);
+      SetComputerDriven(car, b_AutopilotPlayer1);
       PlaceOnStart(car, kTimeTrialStart);
     }
     SetActiveIfSet(Player1Position, false);
