@@ -17,6 +17,11 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "apps/race_report.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/openal_backend.h"
+#include "engine/audio/synth.h"
+#include "game/race/init_mobile_inputs.h"
 #include "game/common/pref_keys.h"
 #include "game/progress/lap_counter.h"
 #include "game/race/game_manager.h"
@@ -47,6 +52,8 @@ struct Options {
   std::string script;
   std::string log_level = "info";
   bool list_components = false;
+  std::string audio_file;  // record the game's sound into this WAV file
+  bool touch = false;      // show the on-screen touch controls on a desktop
   // Race choices, stored as the menu would store them before the track opens.
   std::string mode;
   int players = 0;
@@ -91,7 +98,27 @@ int run(const Options& o, const char* argv0) {
   engine::WorldConfig cfg;
   cfg.content_dir = o.content.empty() ? find_content(argv0) : o.content;
   cfg.seed = o.seed;
+  // Sound: the backend outlives the World's voices. Headless runs are silent unless recording.
+  try {
+    engine::synth::write_missing_sounds(cfg.content_dir + "/sounds");
+  } catch (const engine::DataError& e) {
+    engine::log::warning(e.what());
+  }
+  std::unique_ptr<engine::AudioBackend> audio;
+  if (!o.headless || !o.audio_file.empty()) {
+    engine::OpenAlOptions ao;
+    if (!o.audio_file.empty()) {
+      ao.output = engine::OpenAlOptions::Output::Render;  // exactly the frame time, however fast the run
+      ao.file = o.audio_file;
+    }
+    audio = engine::OpenAlBackend::open(ao);  // nullptr: said once, the game runs silent
+  }
+  engine::AudioBackend::install(audio.get());
+  engine::AudioSystem audio_system;
+  InitMobileInputs::b_TouchControls = o.touch;
+
   engine::World world(cfg);
+  world.add_system(audio_system);
   world.set_store(engine::Store::open_in_folder(data_dir));
   store_race_choices(o, world.store());
   engine::log::debug("store: " + world.store().path());
@@ -178,6 +205,8 @@ int main(int argc, char** argv) {
   app.add_flag("--autopilot", o.autopilot, "The computer drives player 1's car too (demos, soak tests)");
   app.add_option("--until", o.until, "Run headless until the race reaches this point (--frames is the limit)")
       ->check(CLI::IsMember({"race-finished", "all-finished"}));
+  app.add_option("--audio-file", o.audio_file, "Record the game's sound into this WAV file (also headless)");
+  app.add_flag("--touch", o.touch, "Show the on-screen touch controls");
   app.add_flag("--list-components", o.list_components,
                "Print every component type with its designer fields and their defaults, then exit");
   try {

@@ -238,7 +238,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     if (!info) return false;
     if (info->kind == Kind::Trigger && !triggers) return false;
     if (info->kind != Kind::Body) return layer_in(mask, info->collider);
-    return true;  // a compound's children are filtered one by one
+    // A compound's children are filtered one by one when hit; a body none of whose children
+    // is on a wanted layer can give no hit, so its shapes are not cast against at all. (A
+    // wheel ray starts inside its own car's body, and casting it against the car's shapes
+    // costs more than casting it against the ground.)
+    for (const ColliderRecord* c : info->body->solids)
+      if (layer_in(mask, c)) return true;
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const ObjectInfo* info = info_of(r.m_collisionObject);

@@ -261,8 +261,11 @@ void CarAI::CheckSideBySide() {
   IsTouchingCar_OnHisRight = touching;
   if (touching && WaitBeforeTakingDecision == 0.0f) {
     SecondCarOnRight = CarObjectOf(hit);
-    start_sequence("Take_Decision_Because_Car_Touch_Other_Car_On_His_Right",
-                   Take_Decision_Because_Car_Touch_Other_Car_On_His_Right());
+    // While paused a running copy keeps its timer at 0, exactly as a fresh copy would:
+    // it is kept instead of being replaced every step.
+    constexpr std::string_view kDecision = "Take_Decision_Because_Car_Touch_Other_Car_On_His_Right";
+    if (!b_Pause || !is_sequence_running(kDecision))
+      start_sequence(kDecision, Take_Decision_Because_Car_Touch_Other_Car_On_His_Right());
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/store/store.h"
 #include "game/common/pref_keys.h"
+#include "game/race/init_mobile_inputs.h"
 #include "game/vehicle/car_controller.h"
 
 namespace {
@@ -42,9 +43,15 @@ void CarController::UpdateCarInputs() {
   key_Down = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Break"), car));
   key_Respawn = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Respawn"), car));
 
-  // Wiring point: when playerNumber is 1 and a scene object "Canvas_MobileButtons"
-  // exists, its InitMobileInputs component's carController becomes this car, so that
-  // the on-screen controls drive player 1's car. That component does not exist yet.
+  // Player 1's car is the one the on-screen controls drive.
+  if (playerNumber == 1)
+    if (engine::GameObject* layer = world().find(InitMobileInputs::kObjectName)) {
+      if (auto* touch = layer->get_component<InitMobileInputs>())
+        touch->carController = this;
+      else
+        engine::log::error("CarController on '" + car.name + "': the object '" + layer->name +
+                           "' has no InitMobileInputs; the touch controls drive no car");
+    }
 }
 
 engine::KeyCode CarController::FindTheKeyCodeUpdate(const std::string& playerLoad) const {

@@ -1,0 +1,105 @@
+#pragma once
+// Renderer: draws the World every frame through its cameras, then its
+// interface, into the window (or into an offscreen picture for screenshots
+// and tests). It is a System; its end_frame draws the frame that just ran.
+//
+// What is drawn, per Camera (active and enabled, lowest depth first, each in
+// its own part of the screen after filling it with its sky colour):
+//   * static colliders (no Rigidbody above them, not triggers, on objects
+//     without a MeshRenderer): the track, in a colour chosen by the object's
+//     tag (see set_tag_color; "Road" and "Asphalt" grey, "Grass" green,
+//     "Wall" red and white stripes, anything else sand). They are gathered
+//     into one vertex buffer, built again only when one of them is added,
+//     removed, moved or reshaped;
+//   * every active, enabled MeshRenderer, posed by its object every frame;
+//   * the ribbons of TrailRenderers and the particles of playing or paused
+//     ParticleSystems (soft puffs rising from the object), see-through;
+//   * the interface (ui_batch.h) when set_interface() gave it a font, then the overlay.
+// Lighting: one sun (a directional light) plus ambient light, both faces of
+// every surface lit alike.
+//
+// Needs the OpenGL context (Window) current on the calling thread for its
+// whole life; construct it after the window and destroy it before.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/render/image_file.h"
+
+namespace engine {
+
+class World;
+class FontAtlas;
+class SpriteCache;
+struct UiBatch;
+
+/// The light and the air of every camera's picture.
+struct RenderSettings {
+  Vector3 sunDirection{0.35f, -1.0f, 0.45f};  ///< direction the sunlight travels (need not be unit length)
+  Color sunColor{0.95f, 0.92f, 0.85f, 1.0f};
+  Color ambientColor{0.42f, 0.45f, 0.5f, 1.0f};
+  float fogStart = 0.0f;  ///< distance where fog towards the sky colour begins
+  float fogEnd = 0.0f;    ///< distance of full fog; not more than fogStart: no fog
+};
+
+/// What the last drawn frame cost.
+struct RenderStats {
+  int cameras = 0;
+  int draw_calls = 0;
+  int64_t triangles = 0;          ///< over all cameras
+  int64_t static_triangles = 0;   ///< in the static batch
+  int static_rebuilds = 0;        ///< since the renderer was made
+};
+
+class Renderer final : public System {
+ public:
+  /// Compiles the shaders and makes the shared shapes. Throws std::runtime_error when the
+  /// context lacks what the renderer needs.
+  Renderer();
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws the frame into the window's default framebuffer at Screen's size.
+  void end_frame(World& world) override;
+  /// Forgets what belongs to the old scene (the static batch, shape caches).
+  void scene_unloading(World& world) override;
+
+  /// Draws `world` into the default framebuffer, `width` × `height` pixels.
+  void render(World& world, int width, int height);
+  /// Draws `world` into an offscreen picture of `width` × `height` pixels and returns it (top row first).
+  RgbaImage capture(World& world, int width, int height);
+  /// Captures at Screen's size and writes a PNG file; false (after one logged line) when it fails.
+  bool save_screenshot(World& world, const std::string& path);
+
+  RenderSettings& settings() { return settings_; }
+  /// The colour static colliders with this tag are drawn in.
+  void set_tag_color(std::string tag, const Color& color);
+  Color tag_color(std::string_view tag) const;
+  /// Stripes: colliders with this tag alternate `color` and `stripe` every `length` units.
+  void set_tag_stripes(std::string tag, const Color& color, const Color& stripe, float length);
+
+  /// Draws the World's interface over the cameras with `font` (and the pictures of `sprites`,
+  /// if given); nullptr draws no interface. Both must outlive the renderer or the next call.
+  void set_interface(const FontAtlas* font, SpriteCache* sprites);
+  /// Something drawn last, over the interface (a frame-time readout): called while a frame's
+  /// target is bound, with its size; it may call draw_ui().
+  void set_overlay(std::function<void(Renderer&, int width, int height)> overlay);
+  /// Draws interface triangles in window pixels (origin bottom-left) over the current target.
+  /// Only valid while a frame is drawn (inside the overlay, or from render()).
+  void draw_ui(const UiBatch& batch);
+
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderSettings settings_;
+};
+
+}  // namespace engine

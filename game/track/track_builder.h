@@ -1,0 +1,154 @@
+#pragma once
+// TrackBuilder: turns the TrackLayout of a track into the scene objects a race
+// drives on, when the scene opens. Everything it builds hangs under one root
+// object, "Track_Geometry", at the origin (the layout's meshes are in world
+// space):
+//
+//   object               components                    tag               layer
+//   "Road" ("Road_<k>")  MeshCollider                  road surface tag  groundLayer
+//   "Verge"              MeshCollider                  verge surface tag groundLayer
+//   "Wall_Left/Right"    MeshCollider                  "Wall"            wallLayer
+//   "Ground"             BoxCollider                   groundTag         groundLayer
+//   "Checkpoints"/"<n>"  (none)                        "Checkpoint"      —
+//   "RespawnZone_Ground" BoxCollider trigger           "RespawnZone"     ignore-raycast
+//   "RespawnZone_<k>"    BoxCollider trigger           "RespawnZone"     ignore-raycast
+//   "TriggerAI_<k>"      BoxCollider trigger, TriggersAI "TriggerAI"     ignore-raycast
+//
+// Road: one object per road surface (a waypoint may override the surface of
+// the stretch after it); the tag is the surface tag, so the surface table of
+// "Surface_Manager" applies to it. Its mesh is the MeshCollider's vertex and
+// triangle lists, which is also what a renderer draws (triangles face up, see
+// track_layout.h); the object's tag names the material.
+//
+// Ground: a box of groundThickness whose top lies groundDrop below the lowest
+// point of the road and that reaches groundMargin beyond the track on every
+// side. With respawnOnGround a "RespawnZone" slab respawnZoneHeight thick lies
+// on it: on a track raised above its ground, a car that goes over a wall or
+// off the edge lands in it and is put back on the nearest checkpoint. Further
+// zones (a pond, a cliff) are boxes in respawnZones.
+//
+// Checkpoints: the layout's, at every checkpointEvery-th waypoint, named by
+// their number (0, 1, 2, …) and turned along the line; a respawned car
+// appears 0.5 above one.
+//
+// AI zones: each entry of aiZones stands across the road at one waypoint, as
+// wide as the road and its verges, aiZoneHeight high and `depth` long along
+// the line, with the entry's per-car values in its TriggersAI.
+//
+// Scene order: the TrackBuilder sits on the object of its TrackLayout, after
+// it in the component list (WaypointCircuit, TrackLayout, TrackBuilder), or on
+// an object that comes later in the file when `layout` points at another one,
+// so that the layout has given the circuit its waypoints when the builder is
+// created. Everything else finds the built objects by tag or name in its start
+// call, which follows every creation call of the scene.
+//
+// Bad values are refused when the scene is read (one line naming the field);
+// values that need the layout (a waypoint number past the loop) are reported
+// when the builder is created and that piece is left out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/data/fields.h"
+#include "game/track/track_layout.h"
+
+class TrackBuilder : public engine::Component {
+  VEXO_COMPONENT(TrackBuilder)
+ public:
+  /// Name of the root object of everything built.
+  static constexpr std::string_view kRootName = "Track_Geometry";
+  /// Tag of the respawn triggers (a car entering one is put back on the track).
+  static constexpr std::string_view kRespawnZoneTag = "RespawnZone";
+  /// Tag of the computer drivers' trigger zones.
+  static constexpr std::string_view kTriggerAITag = "TriggerAI";
+  /// Layer of every trigger built: ray casts with the default layers skip it.
+  static constexpr int kTriggerLayer = 2;
+
+  /// A respawn trigger box placed by the designer.
+  struct RespawnBox {
+    engine::Vector3 position{0.0f};  ///< world centre
+    engine::Vector3 size{1.0f};      ///< full edge lengths
+    float yaw = 0.0f;                ///< turn about the vertical, degrees
+
+    template <class V>
+    void fields(V& v) {
+      v("position", position);
+      v("size", size);
+      v("yaw", yaw);
+    }
+  };
+
+  /// A computer drivers' zone across the road at one waypoint, with its per-car values
+  /// (index = playerNumber − 1; see triggers_ai.h).
+  struct AIZone {
+    int waypoint = 0;                            ///< the waypoint it stands at
+    float depth = 1.0f;                          ///< length along the line
+    std::vector<bool> l_allowRandomValue;        ///< per car: its allowRandomValues in the zone
+    std::vector<float> l_targetsValues;          ///< per car: sideways target offset in the zone
+    std::vector<int> successRate_BestTargetPos;  ///< per car: percent chance the zone applies
+
+    template <class V>
+    void fields(V& v) {
+      v("waypoint", waypoint);
+      v("depth", depth);
+      v("l_allowRandomValue", l_allowRandomValue);
+      v("l_targetsValues", l_targetsValues);
+      v("successRate_BestTargetPos", successRate_BestTargetPos);
+    }
+  };
+
+  engine::Ref<TrackLayout> layout;   ///< the layout built; the one on this object when not set
+  int groundLayer = 0;               ///< road, verges and ground: the layer the cars' wheel rays hit
+  int wallLayer = 0;                 ///< walls: the layer the computer drivers' obstacle rays see
+  std::string groundTag = "Grass";   ///< surface tag of the ground
+  float groundMargin = 20.0f;        ///< the ground reaches this far beyond the track on every side
+  float groundDrop = 0.05f;          ///< the ground's top lies this far below the lowest road point
+  float groundThickness = 1.0f;
+  bool respawnOnGround = false;      ///< lay a respawn slab on the ground (track raised above it)
+  float respawnZoneHeight = 0.5f;    ///< thickness of that slab; below groundDrop
+  std::vector<RespawnBox> respawnZones;  ///< further respawn triggers
+  std::vector<AIZone> aiZones;       ///< the computer drivers' zones
+  float aiZoneHeight = 2.0f;         ///< height of the AI zones above the line
+
+  /// The root of the built objects, set on creation (none when nothing could be built).
+  engine::Ref<engine::GameObject> geometry;
+
+  template <class V>
+  void fields(V& v) {
+    v("layout", layout);
+    v("groundLayer", groundLayer);
+    v("wallLayer", wallLayer);
+    v("groundTag", groundTag);
+    v("groundMargin", groundMargin);
+    v("groundDrop", groundDrop);
+    v("groundThickness", groundThickness);
+    v("respawnOnGround", respawnOnGround);
+    v("respawnZoneHeight", respawnZoneHeight);
+    v("respawnZones", respawnZones);
+    v("aiZones", aiZones);
+    v("aiZoneHeight", aiZoneHeight);
+    v("geometry", geometry);
+  }
+
+  /// Refuses layers outside 0…31, sizes that are not positive, a ground slab as thick as
+  /// the drop (it would reach the road) and AI zones whose lists are shorter than
+  /// l_allowRandomValue.
+  bool check_fields(std::string& field, std::string& problem) const override;
+
+  /// Builds every object listed above from the layout (see the scene order rule).
+  void on_create() override;
+
+ private:
+  engine::GameObject& MakeObject(const std::string& name, engine::GameObject& parent, std::string_view tag,
+                                 int layer);
+  void BuildMesh(const TrackMesh& mesh, const std::string& name, engine::GameObject& root, int layer);
+  engine::GameObject& BuildTrigger(const std::string& name, engine::GameObject& root, std::string_view tag,
+                                   const engine::Vector3& center, const engine::Vector3& size,
+                                   const engine::Quaternion& rotation);
+  void BuildAIZone(size_t k, engine::GameObject& root);
+  std::string Where() const;
+};
