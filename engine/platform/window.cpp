@@ -89,6 +89,7 @@ Window::Window(Input& input, const WindowConfig& config) : impl_(std::make_uniqu
 
   std::string reason;
   for (bool es : {false, true}) {
+    if (config.gles && !es) continue;
     request_context(es);
     m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 config.width, config.height, flags);
@@ -174,7 +175,8 @@ std::string Window::gl_description() const {
     const GLubyte* s = glGetString(name);
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
   };
-  return "OpenGL " + text(GL_VERSION) + " on " + text(GL_RENDERER);
+  const std::string version = text(GL_VERSION);  // ES contexts name themselves "OpenGL ES …"
+  return (version.rfind("OpenGL", 0) == 0 ? version : "OpenGL " + version) + " on " + text(GL_RENDERER);
 }
 
 std::string Window::video_driver() const {

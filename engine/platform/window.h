@@ -10,7 +10,7 @@
 // game cleanly.
 //
 // The context is OpenGL 3.3 core where the driver offers it, else OpenGL ES
-// 3.0; the renderer only uses what both have. It is current on the thread
+// 3.0 (or ES 3.0 only, when asked); the renderer only uses what both have. It is current on the thread
 // that made the window. SDL picks the video driver from SDL_VIDEODRIVER:
 // "offscreen" needs no display server at all (tests), "x11" or "wayland"
 // open a real window.
@@ -33,6 +33,7 @@ struct WindowConfig {
   bool resizable = true;
   bool vsync = true;        ///< wait for the display's refresh when presenting
   bool hidden = false;      ///< never shown (rendering offscreen for tests and screenshots)
+  bool gles = false;        ///< OpenGL ES 3.0 only (as on phones), no desktop fallback
 };
 
 class Window final : public System {

@@ -70,7 +70,8 @@ class Renderer final : public System {
   /// Forgets what belongs to the old scene (the static batch, shape caches).
   void scene_unloading(World& world) override;
 
-  /// Draws `world` into the default framebuffer, `width` × `height` pixels.
+  /// Draws `world` into the framebuffer bound now (the window's unless capturing), `width` ×
+  /// `height` pixels; parts no camera covers are black.
   void render(World& world, int width, int height);
   /// Draws `world` into an offscreen picture of `width` × `height` pixels and returns it (top row first).
   RgbaImage capture(World& world, int width, int height);
@@ -78,8 +79,10 @@ class Renderer final : public System {
   bool save_screenshot(World& world, const std::string& path);
 
   RenderSettings& settings() { return settings_; }
-  /// The colour static colliders with this tag are drawn in.
+  /// The colour static colliders with this tag are drawn in; the empty tag stands for every
+  /// tag without a colour of its own.
   void set_tag_color(std::string tag, const Color& color);
+  /// The colour of a tag (the stripes' first colour for a striped one).
   Color tag_color(std::string_view tag) const;
   /// Stripes: colliders with this tag alternate `color` and `stripe` every `length` units.
   void set_tag_stripes(std::string tag, const Color& color, const Color& stripe, float length);

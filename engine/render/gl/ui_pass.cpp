@@ -71,7 +71,7 @@ UiPass::UiPass() : program_("interface", kVertex, kFragment) {
 
 UiPass::~UiPass() {
   for (auto& [path, t] : sprite_textures_)
-      if (t) glDeleteTextures(1, &t);
+    if (t) glDeleteTextures(1, &t);
   if (font_) glDeleteTextures(1, &font_);
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &ebo_);
@@ -80,7 +80,7 @@ UiPass::~UiPass() {
 }
 
 void UiPass::set_sources(const FontAtlas* font, SpriteCache* sprites) {
-  if (font != font_source_) font_pixels_ = nullptr;  // upload the new atlas on first use
+  if (font != font_source_) font_pixels_ = nullptr;  // the new atlas is uploaded on first use
   font_source_ = font;
   if (sprites != sprites_) {
     for (auto& [path, t] : sprite_textures_)

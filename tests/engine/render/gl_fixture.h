@@ -32,13 +32,15 @@ class GlTest : public ::testing::Test {
     config.height = kHeight;
     config.hidden = true;
     config.vsync = false;
+    config.gles = gles;
     try {
       window = std::make_unique<engine::Window>(world.input(), config);
       renderer = std::make_unique<engine::Renderer>();
     } catch (const std::exception& e) {
       renderer.reset();
       window.reset();
-      GTEST_SKIP() << "no OpenGL 3.3 / ES 3.0 context here (" << e.what() << ")";
+      GTEST_SKIP() << "no " << (gles ? "OpenGL ES 3.0" : "OpenGL 3.3 / ES 3.0") << " context here (" << e.what()
+                   << ")";
     }
   }
 
@@ -54,6 +56,7 @@ class GlTest : public ::testing::Test {
     renderer->settings().sunColor = engine::Color{0, 0, 0, 1};
   }
 
+  bool gles = false;  ///< set in a derived fixture's constructor: an OpenGL ES 3.0 context only
   engine::World world;
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::Renderer> renderer;

@@ -57,6 +57,10 @@ class RenderTest : public render_test::GlTest {
 
   RgbaImage Capture() { return renderer->capture(world, kWidth, kHeight); }
 
+  /// The test ground through a camera, saved as a PNG and read back: sky above, road below,
+  /// a red box where the camera's matrices put it.
+  void CheckTestGroundScreenshot();
+
   /// The pixel of the picture a world point appears at, through `cam`.
   static std::pair<int, int> Project(const Camera& cam, const Vector3& p) {
     const glm::vec4 clip = cam.projection_matrix(float(kWidth) / kHeight) * cam.view_matrix() * glm::vec4(p, 1);
@@ -66,7 +70,13 @@ class RenderTest : public render_test::GlTest {
   }
 };
 
-TEST_F(RenderTest, TestGroundScreenshotShowsSkyAboveTheRoadAndTheBoxWhereTheCameraPutsIt) {
+/// Phones have OpenGL ES 3.0 only: the same picture through an ES context.
+class RenderEsTest : public RenderTest {
+ protected:
+  RenderEsTest() { gles = true; }
+};
+
+void RenderTest::CheckTestGroundScreenshot() {
   world.scenes().load_build_list();
   world.scenes().load_scene("TestGround");
   Camera& cam = AddCamera({0, 3, -32}, {0, 0, -10});
@@ -105,6 +115,15 @@ TEST_F(RenderTest, TestGroundScreenshotShowsSkyAboveTheRoadAndTheBoxWhereTheCame
   EXPECT_GT(box[0], 2 * box[2]);
   stbi_image_free(png);
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderTest, TestGroundScreenshotShowsSkyAboveTheRoadAndTheBoxWhereTheCameraPutsIt) {
+  CheckTestGroundScreenshot();
+}
+
+TEST_F(RenderEsTest, TestGroundScreenshotThroughOpenGlEs) {
+  EXPECT_EQ(window->gl_description().rfind("OpenGL ES 3", 0), 0u) << window->gl_description();
+  CheckTestGroundScreenshot();
 }
 
 struct SplitCase {

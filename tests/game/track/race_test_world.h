@@ -17,6 +17,7 @@
 #include "game/common/curve.h"
 #include "game/track/car_ai.h"
 #include "game/vehicle/car_controller.h"
+#include "tests/game/vehicle/car_test_world.h"
 #include "support/test_world.h"
 #include "tests/game/track/track_test_support.h"
 
@@ -83,6 +84,7 @@ class RaceWorldTest : public ::testing::Test {
   /// A car from the template; it starts in the next frame.
   CarController& Car(const engine::Vector3& position, float yaw = 0.0f, int playerNumber = 1) {
     engine::GameObject& o = world.instantiate(world.assets().load_template(kCarTemplate), position, Yaw(yaw));
+    car_testing::StripRaceParts(o);
     auto& car = *o.get_component<CarController>();
     car.playerNumber = playerNumber;
     return car;

@@ -23,6 +23,16 @@ inline constexpr const char* kCarTemplate = "templates/cars/car_01.json";
 /// Height of a new car's origin above the ground: a little above the 0.11 at which its springs carry it.
 inline constexpr float kSpawnHeight = 0.15f;
 
+/// Takes the race parts (computer driver, impact, car-alongside check) off a car from the game's
+/// template, so that a test adds and sets up exactly the ones it is about.
+inline void StripRaceParts(engine::GameObject& car) {
+  for (const auto& c : car.components()) {
+    const std::string_view t = c->type_name();
+    if (t == "CarAI" || t == "impact" || t == "CheckOtherCarCollision") car.world()->destroy(*c);
+  }
+  if (auto* controller = car.get_component<CarController>()) controller->carAI = nullptr;
+}
+
 /// Both players' built-in bindings, as the race manager writes them on a fresh store.
 inline void StoreDefaultBindings(engine::Store& store) { DefaultInputs::InputsNoData(store); }
 
@@ -52,6 +62,7 @@ class CarWorldTest : public ::testing::Test {
   /// A new car from the template; it starts on the next frame.
   CarController& SpawnCar(const engine::Vector3& position, const engine::Quaternion& rotation = {1, 0, 0, 0}) {
     engine::GameObject& car = world.instantiate(world.assets().load_template(kCarTemplate), position, rotation);
+    StripRaceParts(car);
     return *car.get_component<CarController>();
   }
 
