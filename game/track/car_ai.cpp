@@ -171,7 +171,23 @@ void CarAI::SetTargetOffset(float x) {
 
 void CarAI::Pause() { b_Pause = !b_Pause; }
 
-void CarAI::StopCo() { stop_all_sequences(); }
+void CarAI::StopCo() {
+  // A respawn stops the driver's sequences midway. Left as they were, a stopped coast after a
+  // contact would keep the throttle off for good, and a stopped side-by-side move would keep
+  // the car's force lowered and block the next one: put back what their ends put back.
+  if (is_sequence_running("WaitAfterContact")) b_contactWithOtherCar = false;
+  if (is_sequence_running("Take_Decision_Because_Car_Touch_Other_Car_On_His_Right")) {
+    if (sideBySideForceLowered_)
+      if (CarController* car = carController.get()) car->Force = sideBySideForce_;
+    if (allowRandomValues) {
+      SetTargetOffset(0.0f);
+      MoveOtherCarTarget(0.0f);
+    }
+    WaitBeforeTakingDecision = 0.0f;
+  }
+  sideBySideForceLowered_ = false;
+  stop_all_sequences();
+}
 
 float CarAI::AngleDir(const engine::Vector3& _forward, const engine::Vector3& _targetDir, const engine::Vector3& _up) {
   const float side = glm::dot(glm::cross(_forward, _targetDir), _up);

@@ -194,4 +194,6 @@ class CarAI : public engine::Component {
   void SetTargetOffset(float x);
 
   bool ready_ = false;  ///< the car, its target and the parts the rays start from are known
+  float sideBySideForce_ = 0.0f;  ///< the car's Force before the side-by-side move lowered it
+  bool sideBySideForceLowered_ = false;
 };

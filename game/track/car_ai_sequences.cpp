@@ -85,6 +85,8 @@ engine::Sequence CarAI::Take_Decision_Because_Car_Touch_Other_Car_On_His_Right()
 
   CarController* car = carController.get();
   const float F0 = car ? car->Force : 0.0f;
+  sideBySideForce_ = F0;
+  sideBySideForceLowered_ = car != nullptr;
   while (WaitBeforeTakingDecision < kSideBySideEnd) {
     if (!b_Pause) {
       const float dt = world().delta_time();
@@ -95,6 +97,7 @@ engine::Sequence CarAI::Take_Decision_Because_Car_Touch_Other_Car_On_His_Right()
   }
 
   if (car) car->Force = F0;
+  sideBySideForceLowered_ = false;
   if (allowRandomValues) {
     SetTargetOffset(0.0f);
     MoveOtherCarTarget(0.0f);

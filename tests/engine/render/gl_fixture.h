@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +20,17 @@
 
 namespace render_test {
 
+/// Keeps one hidden OpenGL window open for the rest of the run, so that the graphics driver is
+/// loaded once. Unloading it with each test's window would leave the driver's own memory to the
+/// sanitizer's leak check.
+inline void KeepGraphicsDriverLoaded() {
+  static const bool kept = [] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    return SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN) != nullptr;
+  }();
+  (void)kept;
+}
+
 class GlTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 160;
@@ -27,6 +40,7 @@ class GlTest : public ::testing::Test {
 
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    KeepGraphicsDriverLoaded();
     engine::WindowConfig config;
     config.width = kWidth;
     config.height = kHeight;

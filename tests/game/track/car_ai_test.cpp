@@ -583,6 +583,30 @@ TEST_F(SideBySideTest, ARunningDecisionIsNotRestarted) {
   EXPECT_NEAR(ai->WaitBeforeTakingDecision, w + 0.02f, 1e-4f);
 }
 
+TEST_F(SideBySideTest, ARespawnWhileMakingRoomGivesTheForceBackAndAllowsTheNextMove) {
+  ai->allowRandomValues = true;
+  CarController& car = CarOf(*ai);
+  const float F0 = car.Force;
+  Step(100);  // 2 s: making room, the force is going down
+  ASSERT_LT(car.Force, F0);
+  ai->StopCo();  // what a respawn does
+  EXPECT_EQ(car.Force, F0);
+  EXPECT_EQ(Own(), 0.0f);
+  EXPECT_EQ(Others(), 0.0f);
+  EXPECT_EQ(ai->WaitBeforeTakingDecision, 0.0f);
+  Step();  // still alongside: a new decision starts
+  EXPECT_GT(ai->WaitBeforeTakingDecision, 0.0f);
+}
+
+TEST_F(SideBySideTest, ARespawnWhileCoastingAfterAContactLetsTheDriverAccelerateAgain) {
+  ai->b_contactWithOtherCar = true;
+  ai->start_sequence("WaitAfterContact");
+  Step(10);
+  ASSERT_TRUE(ai->b_contactWithOtherCar);
+  ai->StopCo();
+  EXPECT_FALSE(ai->b_contactWithOtherCar);  // left set, the car would never press the throttle again
+}
+
 // ---------------------------------------------------------------- hits by other cars
 
 struct HitCase {
