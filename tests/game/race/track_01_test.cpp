@@ -466,4 +466,21 @@ TEST_F(Track01Test, AnArcadeRaceEndsOnTheResultPage) {
   EXPECT_TRUE(log.errors.empty()) << Joined(log.errors);
 }
 
+TEST_F(Track01Test, ATimeTrialStoresTheScoreAndTheNameEntryAppendsARecord) {
+  world->store().set_string("Track_01_Lead", "AAA,75000,,75000,");
+  Open("TimeTrial", 0, /*autopilot=*/true);
+  Run(300.0f, [&] { return Manager().canvas_MainMenu->CurrentPage == 9; });  // the name entry page
+  ASSERT_EQ(Manager().canvas_MainMenu->CurrentPage, 9);
+  const int score = world->store().get_int("CurrentScore");
+  EXPECT_EQ(score, static_cast<int>(std::lround(Laps().carTime[0] * 1000.0f)));
+
+  LeaderboardSystem& board = *Manager().leaderboard;
+  ASSERT_NE(board.txt_PlayerName.get(), nullptr);
+  board.txt_PlayerName->text = "Z,ED";  // a comma must never reach the stored table
+  ASSERT_TRUE(board.invoke_operation("Validate", engine::OpArg{}));
+  const std::string record = "Z ED," + std::to_string(score) + ",," + std::to_string(score) + ",";
+  EXPECT_EQ(world->store().get_string("Track_01_Lead"), "AAA,75000,,75000," + record);
+  EXPECT_EQ(world->store().get_string("LastTimeTrialPlayer"), "Z ED");
+}
+
 }  // namespace
