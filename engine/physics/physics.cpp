@@ -37,6 +37,8 @@
 
 #include "engine/physics/physics.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -1276,8 +1278,16 @@ Physics::~Physics() {
   world_.remove_system(*this);
 }
 
+namespace {
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 void Physics::fixed_step(World&, float dt) {
   Impl& m = *impl_;
+  const int64_t t0 = profiling_ ? now_ns() : 0;
   m.sync();
   m.integrate(gravity, dt);
   m.dynamics->stepSimulation(dt, 0, dt);
@@ -1285,6 +1295,10 @@ void Physics::fixed_step(World&, float dt) {
   m.after_step();
   m.refresh_triggers();
   m.gather();
+  if (profiling_) {
+    ++profile_.steps;
+    profile_.step_ns += now_ns() - t0;
+  }
   m.dispatch();
 }
 
@@ -1303,7 +1317,14 @@ bool Physics::raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   RayCallback cb;
   cb.mask = mask.value;
   cb.triggers = hit_triggers;
-  impl_->dynamics->rayTest(from, to, cb);
+  if (profiling_) {
+    const int64_t t0 = now_ns();
+    impl_->dynamics->rayTest(from, to, cb);
+    ++profile_.rays;
+    profile_.ray_ns += now_ns() - t0;
+  } else {
+    impl_->dynamics->rayTest(from, to, cb);
+  }
   if (!cb.best) return false;
   hit.distance = cb.m_closestHitFraction * reach;
   hit.point = origin + dir * hit.distance;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The physics world of a World: rigid bodies, colliders, ray and overlap
 // queries, and the contact calls to components. Reached as world.physics().
 //
@@ -69,6 +70,17 @@ class Physics : public System {
   void set_layers_collide(int a, int b, bool collide);
   bool layers_collide(int a, int b) const;
 
+  /// Where the physics time goes, counted only while profiling is on (benchmarks).
+  struct Profile {
+    int64_t rays = 0;     ///< ray casts
+    int64_t ray_ns = 0;   ///< time inside them
+    int64_t steps = 0;    ///< world steps
+    int64_t step_ns = 0;  ///< time simulating them, contact calls to the game excluded
+  };
+  void set_profiling(bool on) { profiling_ = on; }
+  const Profile& profile() const { return profile_; }
+  void reset_profile() { profile_ = {}; }
+
   // --- System
   void fixed_step(World& world, float dt) override;
   void scene_unloading(World& world) override;
@@ -79,6 +91,8 @@ class Physics : public System {
   friend struct physics_detail::Access;
   World& world_;
   std::unique_ptr<Impl> impl_;
+  bool profiling_ = false;
+  Profile profile_;
 };
 
 }  // namespace engine
