@@ -1,6 +1,7 @@
 // Vexo Racer: the game executable. Without a window (--headless) it steps
 // frames deterministically and can dump the whole state afterwards.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "apps/race_report.h"
+#include "apps/windowed.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
@@ -52,6 +54,11 @@ struct Options {
   std::string script;
   std::string log_level = "info";
   bool list_components = false;
+  std::string window = "1280x720";
+  bool fullscreen = false;
+  std::string screenshot;
+  bool fps = false;
+  bool frame_time_given = false;
   std::string audio_file;  // record the game's sound into this WAV file
   bool touch = false;      // show the on-screen touch controls on a desktop
   // Race choices, stored as the menu would store them before the track opens.
@@ -83,6 +90,14 @@ void list_components() {
     out[std::string(t->name)] = engine::dump_fields(c);
   }
   std::cout << out.dump(2) << "\n";
+}
+
+/// --dump: every object and component field after the run.
+void write_dump(const Options& o, const engine::World& world) {
+  if (o.dump.empty()) return;
+  std::ofstream out(o.dump);
+  if (!out) throw engine::DataError(o.dump + ": cannot write the dump file");
+  out << engine::dump_world(world).dump(2) << "\n";
 }
 
 int run(const Options& o, const char* argv0) {
@@ -129,9 +144,6 @@ int run(const Options& o, const char* argv0) {
     world.add_system(*script);
   }
 
-  if (!o.headless)
-    engine::log::warning("this build has no window yet: running headless");
-
   world.scenes().load_build_list();
   if (o.scene.empty())
     world.scenes().load_scene(0);
@@ -146,6 +158,20 @@ int run(const Options& o, const char* argv0) {
   }
   RaceReport report;
   world.add_system(report);
+
+  if (!o.headless) {
+    WindowedOptions w;
+    std::sscanf(o.window.c_str(), "%dx%d", &w.width, &w.height);
+    w.fullscreen = o.fullscreen;
+    w.frames = o.frames_given || !o.screenshot.empty() ? o.frames : 0;
+    w.screenshot = o.screenshot;
+    w.show_fps = o.fps;
+    w.frame_time = o.frame_time_given ? o.frame_time : 0.0;
+    w.data_dir = data_dir;
+    const int rc = run_windowed(world, w);
+    write_dump(o, world);
+    return rc;
+  }
 
   const int64_t dt = static_cast<int64_t>(o.frame_time * 1e6 + 0.5);
   if (o.until.empty()) {
@@ -171,11 +197,7 @@ int run(const Options& o, const char* argv0) {
     std::cout << report.table(world);
   }
 
-  if (!o.dump.empty()) {
-    std::ofstream out(o.dump);
-    if (!out) throw engine::DataError(o.dump + ": cannot write the dump file");
-    out << engine::dump_world(world).dump(2) << "\n";
-  }
+  write_dump(o, world);
   return 0;
 }
 
@@ -205,6 +227,16 @@ int main(int argc, char** argv) {
   app.add_flag("--autopilot", o.autopilot, "The computer drives player 1's car too (demos, soak tests)");
   app.add_option("--until", o.until, "Run headless until the race reaches this point (--frames is the limit)")
       ->check(CLI::IsMember({"race-finished", "all-finished"}));
+  app.add_option("--window", o.window, "Window size, WIDTHxHEIGHT")->check([](const std::string& s) {
+    int w = 0, h = 0;
+    char x = 0;
+    return std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0
+               ? std::string()
+               : std::string("expected WIDTHxHEIGHT, e.g. 1280x720");
+  });
+  app.add_flag("--fullscreen", o.fullscreen, "Full screen at the desktop's resolution");
+  app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG (with --frames N, fixed frames)");
+  app.add_flag("--fps", o.fps, "Show the frame rate in the bottom-left corner");
   app.add_option("--audio-file", o.audio_file, "Record the game's sound into this WAV file (also headless)");
   app.add_flag("--touch", o.touch, "Show the on-screen touch controls");
   app.add_flag("--list-components", o.list_components,
@@ -215,6 +247,7 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   o.frames_given = app.count("--frames") > 0;
+  o.frame_time_given = app.count("--frame-time") > 0;
   try {
     return run(o, argv[0]);
   } catch (const std::exception& e) {

@@ -67,6 +67,9 @@ class Component : public Object {
   /// Called after the fields are read from a file; on a problem, fills `field` and `problem`
   /// and returns false, and the loader refuses the file with one line naming them.
   virtual bool check_fields(std::string& /*field*/, std::string& /*problem*/) const { return true; }
+  /// Run-time values that are not designer fields (a body's velocity, a car's speed), visited
+  /// with copies: dumps show them under "state"; nothing reads them back.
+  virtual void visit_state(FieldVisitor&) {}
 
   GameObject& game_object() const { return *owner_; }
   Transform& transform() const;

@@ -501,7 +501,13 @@ ojson object_json(const GameObject& o, const std::unordered_map<const GameObject
   ojson comps = ojson::array();
   for (auto& c : o.components()) {
     if (c->is_destroyed()) continue;
-    comps.push_back({{"type", std::string(c->type_name())}, {"enabled", c->enabled()}, {"fields", fields_json(*c, &ids)}});
+    ojson entry = {{"type", std::string(c->type_name())}, {"enabled", c->enabled()}, {"fields", fields_json(*c, &ids)}};
+    Writer w(&ids);
+    NamingWriter nw(w);
+    c->visit_state(nw);
+    ojson state = w.take();
+    if (!state.empty()) entry["state"] = std::move(state);
+    comps.push_back(std::move(entry));
   }
   j["components"] = std::move(comps);
   ojson kids = ojson::array();

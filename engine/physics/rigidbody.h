@@ -54,6 +54,13 @@ class Rigidbody : public Component {
   ~Rigidbody() override;
   void on_create() override;
 
+  /// Dumps show the body's motion.
+  void visit_state(FieldVisitor& v) override {
+    Vector3 vel = velocity(), spin = angular_velocity();
+    v("velocity", vel);
+    v("angularVelocity", spin);
+  }
+
   /// World velocity of the centre of mass, units/s.
   Vector3 velocity() const;
   void set_velocity(const Vector3& v);

@@ -1,5 +1,7 @@
 #include "game/race/cam_follow.h"
 
+#include "engine/render/camera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,3 +67,8 @@ void Cam_Follow::InitCameraHorizontal(CarController& car, bool b_Splitscreen, co
 }
 
 void Cam_Follow::Pause() { b_Pause = !b_Pause; }
+
+void Cam_Follow::on_late_update() {
+  if (auto* cam = game_object().get_component<engine::Camera>())
+    cam->rect = engine::ViewRect{viewport.x, viewport.y, viewport.width, viewport.height};
+}

@@ -72,6 +72,8 @@ class Cam_Follow : public engine::Component {
   void on_start() override;
   /// The follow step (nothing while paused or without a target).
   void on_fixed_update() override;
+  /// Hands the viewport to the Camera on this object, which draws it.
+  void on_late_update() override;
 
   /// Follows `car`'s camTarget; with b_Splitscreen the camera takes the left half (0, 0, 0.5, 1).
   void InitCamera(CarController& car, bool b_Splitscreen);

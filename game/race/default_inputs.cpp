@@ -3,11 +3,19 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/world.h"
 #include "engine/store/store.h"
 #include "game/common/pref_keys.h"
 
 VEXO_REGISTER_ASSET(DefaultInputsValues)
 VEXO_REGISTER_COMPONENT(SetupDefaultInputs)
+VEXO_REGISTER_COMPONENT(EnsureDefaultInputs)
+
+void EnsureDefaultInputs::on_create() {
+  engine::Store& store = world().store();
+  if (!store.has_key(PrefKeys::BindingsMarker))
+    DefaultInputs::DefaultInputsParameters(store, defaultInputsValues.get());
+}
 
 bool DefaultInputsValues::check_fields(std::string& field, std::string& problem) const {
   if (ListOfInputs.size() < 2) {

@@ -49,6 +49,19 @@ class SetupDefaultInputs : public engine::Component {
   }
 };
 
+/// For scenes without a race manager (the test ground): writes the default bindings on
+/// creation when the store has none yet, as a race scene would, so keys and pads drive at once.
+class EnsureDefaultInputs : public engine::Component {
+  VEXO_COMPONENT(EnsureDefaultInputs)
+ public:
+  engine::AssetRef<DefaultInputsValues> defaultInputsValues;
+  template <class V>
+  void fields(V& v) {
+    v("defaultInputsValues", defaultInputsValues);
+  }
+  void on_create() override;
+};
+
 namespace DefaultInputs {
 
 /// Writes both players' 36 binding keys: from the asset when given, else the built-in table.

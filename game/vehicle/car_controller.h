@@ -340,6 +340,13 @@ class CarController : public engine::Component {
   float Vexo_KMH() const;
   /// Forward (z) component of the velocity in the car's own frame.
   float _localVelovity() const;
+  /// Dumps show the speed as the player sees it and the forward speed.
+  void visit_state(engine::FieldVisitor& v) override {
+    float kmh = rb ? Vexo_KMH() : 0.0f, forward = rb ? _localVelovity() : 0.0f, top = EffectiveMaxSpeed();
+    v("KMH", kmh);
+    v("localVelocity", forward);
+    v("effectiveMaxSpeed", top);
+  }
 
   // ---------------------------------------------------------------- bindings
   /// Loads the ten bindings of player `playerNumber` from the store (nothing in online mode);

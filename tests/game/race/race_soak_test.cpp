@@ -42,8 +42,9 @@ TEST_P(RaceSoak, EveryCarFinishesItsLaps) {
   for (; frames < 30000 && !finished(); ++frames) world.step_frame_us(engine::World::kFixedStepUs);
   ASSERT_TRUE(finished()) << "difficulty " << c.difficulty << ", seed " << c.seed;
   LapCounter* lc = world.find_component<LapCounter>();
-  for (size_t i = 0; i < lc->carLap.size(); ++i)
+  for (size_t i = 0; i < lc->carLap.size(); ++i) {
     if (lc->carController[i]) EXPECT_GT(lc->carTime[i], 0.0f) << "car " << i;
+  }
 }
 
 #ifdef VEXO_SANITIZED

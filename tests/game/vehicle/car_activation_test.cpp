@@ -166,6 +166,10 @@ class BrokenCarTemplateTest : public ::testing::Test {
   static std::string LoadError(const nlohmann::json& car) {
     const std::string dir = testing_support::make_temp_dir("broken-car");
     testing_support::write_file(dir + "/" + car_testing::kCarTemplate, car.dump());
+    // The templates the car names (its skid mark) come from the game's content.
+    const std::string mark = "templates/effects/skid_mark.json";
+    std::ifstream in(testing_support::content_dir() + "/" + mark);
+    testing_support::write_file(dir + "/" + mark, std::string(std::istreambuf_iterator<char>(in), {}));
     std::string error;
     try {
       engine::World world(testing_support::config_for(dir));

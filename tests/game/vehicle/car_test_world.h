@@ -23,12 +23,12 @@ inline constexpr const char* kCarTemplate = "templates/cars/car_01.json";
 /// Height of a new car's origin above the ground: a little above the 0.11 at which its springs carry it.
 inline constexpr float kSpawnHeight = 0.15f;
 
-/// Takes the race parts (computer driver, impact, car-alongside check) off a car from the game's
+/// Takes the race parts (computer driver, impact, car-alongside check, skid marks) off a car from the game's
 /// template, so that a test adds and sets up exactly the ones it is about.
 inline void StripRaceParts(engine::GameObject& car) {
   for (const auto& c : car.components()) {
     const std::string_view t = c->type_name();
-    if (t == "CarAI" || t == "impact" || t == "CheckOtherCarCollision") car.world()->destroy(*c);
+    if (t == "CarAI" || t == "impact" || t == "CheckOtherCarCollision" || t == "Vexo_Skid") car.world()->destroy(*c);
   }
   if (auto* controller = car.get_component<CarController>()) controller->carAI = nullptr;
 }

@@ -169,6 +169,7 @@ TEST_F(SkidTest, AWheelOffTheGroundOrAFrontRayOffTheGroundLeavesItsMarkAtOnce) {
 
 TEST_F(SkidTest, ACarSlidingAtFullLockLaysMarksThatRideWithItsWheels) {
   CarController& car = SceneCar();
+  car_testing::StripRaceParts(car.game_object());
   Vexo_Skid& skid = car.game_object().add_component<Vexo_Skid>();
   skid.ObjTrail = {kMarkTemplate, &world.assets().load_template(kMarkTemplate)};
   Step(25);  // settle on the springs
