@@ -1,0 +1,26 @@
+#include "game/race/kmh.h"
+
+#include <cmath>
+
+#include "game/race/cam_follow.h"
+#include "game/race/game_manager.h"
+#include "game/vehicle/car_controller.h"
+
+VEXO_REGISTER_COMPONENT(KMH)
+
+std::string KMH::SpeedText(float kmh) {
+  // The car reports whole numbers; print them without fraction digits.
+  if (kmh == std::floor(kmh) && std::fabs(kmh) < 1e9f) return "KMH: " + std::to_string(static_cast<long long>(kmh));
+  std::string s = std::to_string(kmh);
+  s.erase(s.find_last_not_of('0') + 1);
+  return "KMH: " + s;
+}
+
+void KMH::on_update() {
+  Game_Manager* gm = gManager.get();
+  if (!gm) return;
+  const auto& cars = gm->list_Cars;
+  if (!cars.empty() && cars[0] && txtP1) txtP1->text = SpeedText(cars[0]->Vexo_KMH());
+  if (cars.size() > 1 && cars[1] && txtP2 && gm->cam_P2 && gm->cam_P2->game_object().active_in_hierarchy())
+    txtP2->text = SpeedText(cars[1]->Vexo_KMH());
+}
