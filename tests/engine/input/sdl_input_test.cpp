@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <cstdlib>
 #include <set>
@@ -86,6 +87,8 @@ TEST(SdlTranslation, StandardPadLayout) {
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The dummy driver for these tests only: later tests (the renderer's) pick their own.
+    if (const char* before = std::getenv("SDL_VIDEODRIVER")) driver_before = before;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     backend = std::make_unique<SdlInput>(input);
@@ -94,7 +97,12 @@ class SdlInputTest : public ::testing::Test {
   void TearDown() override {
     backend.reset();
     SDL_Quit();
+    if (driver_before)
+      setenv("SDL_VIDEODRIVER", driver_before->c_str(), 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
   }
+  std::optional<std::string> driver_before;
 
   void pump() {
     SDL_Event event;
