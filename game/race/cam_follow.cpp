@@ -70,5 +70,5 @@ void Cam_Follow::Pause() { b_Pause = !b_Pause; }
 
 void Cam_Follow::on_late_update() {
   if (auto* cam = game_object().get_component<engine::Camera>())
-    cam->rect = engine::ViewRect{viewport.x, viewport.y, viewport.width, viewport.height};
+    cam->rect = viewport;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/render/camera.h"
 #include "engine/core/game_object.h"
 
 class CarController;
@@ -20,21 +21,8 @@ class CarController;
 /// A camera's part of the screen as (x, y, width, height) in fractions of the
 /// screen, origin at the bottom left. The part outside the screen is cut off
 /// when drawing (the bottom half of a horizontal split is (0, −0.5, 1, 1)).
-struct ViewportRect {
-  float x = 0.0f;
-  float y = 0.0f;
-  float width = 1.0f;
-  float height = 1.0f;
-
-  template <class V>
-  void fields(V& v) {
-    v("x", x);
-    v("y", y);
-    v("width", width);
-    v("height", height);
-  }
-  friend bool operator==(const ViewportRect&, const ViewportRect&) = default;
-};
+/// The same rectangle the engine's Camera draws with.
+using ViewportRect = engine::ViewRect;
 
 class Cam_Follow : public engine::Component {
   VEXO_COMPONENT(Cam_Follow)

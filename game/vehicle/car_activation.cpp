@@ -13,7 +13,6 @@
 #include "game/race/game_manager.h"
 #include "game/track/car_ai.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/partner_fields.h"
 #include "game/vehicle/surface_manager.h"
 
 VEXO_REGISTER_COMPONENT(CarController)
