@@ -192,10 +192,7 @@ int run(const Options& o, const char* argv0) {
     engine::log::info("--until " + o.until + ": reached after " + std::to_string(i) + " frames (" +
                       std::to_string(world.time()) + " s)");
   }
-  if (LapCounter* lc = world.find_component<LapCounter>(); lc && (!o.until.empty() || o.autopilot)) {
-    (void)lc;
-    std::cout << report.table(world);
-  }
+  if ((!o.until.empty() || o.autopilot) && world.find_component<LapCounter>()) std::cout << report.table(world);
 
   write_dump(o, world);
   return 0;
