@@ -15,6 +15,7 @@
 #include "engine/data/data_error.h"
 #include "engine/data/object_file.h"
 #include "engine/input/script_player.h"
+#include "engine/platform/application.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "apps/race_report.h"
@@ -144,18 +145,14 @@ int run(const Options& o, const char* argv0) {
     world.add_system(*script);
   }
 
+  // --autopilot drives player 1's car in every race of the run, however it is reached.
+  Game_Manager::autopilotEveryRace = o.autopilot;
   world.scenes().load_build_list();
   if (o.scene.empty())
     world.scenes().load_scene(0);
   else
     world.scenes().load_scene(o.scene);
 
-  if (o.autopilot) {
-    if (Game_Manager* gm = Game_Manager::instance.get())
-      gm->b_AutopilotPlayer1 = true;
-    else
-      engine::log::warning("--autopilot: this scene has no race manager");
-  }
   RaceReport report;
   world.add_system(report);
 
@@ -175,7 +172,7 @@ int run(const Options& o, const char* argv0) {
 
   const int64_t dt = static_cast<int64_t>(o.frame_time * 1e6 + 0.5);
   if (o.until.empty()) {
-    for (int i = 0; i < o.frames; ++i) world.step_frame_us(dt);
+    for (int i = 0; i < o.frames && !engine::Application::quit_requested(); ++i) world.step_frame_us(dt);
   } else {
     // Run until the race reaches the asked state; the frame count is the limit.
     const int limit = o.frames_given ? o.frames : 200000;

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/application.h"
 #include "engine/platform/window.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/renderer.h"
@@ -162,7 +163,8 @@ int run_windowed(engine::World& world, const WindowedOptions& o) {
   bool paused = false;
   auto last = Clock::now();
   double dt = fixed_dt;
-  for (int frame = 0; (o.frames == 0 || frame < o.frames) && !window->quit_requested(); ++frame) {
+  auto keep_running = [&] { return !window->quit_requested() && !engine::Application::quit_requested(); };
+  for (int frame = 0; (o.frames == 0 || frame < o.frames) && keep_running(); ++frame) {
     world.step_frame_us(static_cast<int64_t>(dt * 1e6 + 0.5));
     window->present();
 

@@ -2,7 +2,9 @@
 // Button: runs its onClick actions when it is clicked (a pointer goes down and
 // up on it), when the submit input goes down while it is selected, or when
 // game code calls press(). A button that does not react (see
-// Selectable::is_interactable) does nothing.
+// Selectable::is_interactable) does nothing. "Select" (for scene bindings)
+// gives it the working event system's selection, so a page that opens can put
+// the keyboard and pad focus on its first button.
 
 #include <vector>
 
@@ -24,10 +26,13 @@ class Button : public Selectable {
   template <class R>
   void operations(R& r) {
     r("Press", &Button::press);
+    r("Select", &Button::select);
   }
 
   /// Runs onClick when the button reacts; nothing otherwise.
   void press();
+  /// Makes this button the selected object of the working event system (nothing without one).
+  void select();
 
   void on_pointer_click(const UiEventData&) override { press(); }
   void on_submit(const UiEventData&) override { press(); }

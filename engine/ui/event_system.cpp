@@ -206,8 +206,18 @@ bool EventSystem::process_navigation() {
   send(sel, [&](UiEventHandler& h) { h.on_move(e); });
   Selectable* widget = widget_of(sel);
   if (widget && !widget->use_move(dir)) {
+    // A hidden neighbour is passed over: the selection goes on to that neighbour's own neighbour in
+    // the same direction, so hiding a button does not strand the focus in front of it.
     GameObject* next = widget->navigation.neighbour(dir);
-    if (next && next->active_in_hierarchy() && !next->is_destroyed()) SetSelectedGameObject(next);
+    for (int hops = 0; next && hops < 32; ++hops) {
+      if (next->is_destroyed()) break;
+      if (next->active_in_hierarchy()) {
+        SetSelectedGameObject(next);
+        break;
+      }
+      const Selectable* hidden = next->get_component<Selectable>();
+      next = hidden ? hidden->navigation.neighbour(dir) : nullptr;
+    }
   }
   return true;
 }

@@ -4,8 +4,9 @@
 // navigation goes from it, and the colours of its states for the renderer.
 //
 // Navigation is explicit: in mode Explicit the four neighbours name the
-// objects the selection moves to; an empty neighbour, or one that is not
-// active, keeps the selection where it is. Mode None never moves the selection
+// objects the selection moves to; an empty neighbour keeps the selection where
+// it is, and one that is not active is passed over to its own neighbour in the
+// same direction (the selection stays when that chain ends without an active one). Mode None never moves the selection
 // and a pointer press does not select the widget. The record keeps the
 // toolkit's order: mode, wrap-around flag, up, down, left, right (the wrap-around
 // flag is kept for the data; explicit navigation does not use it).

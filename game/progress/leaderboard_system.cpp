@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "game/common/pref_keys.h"
+#include "game/frontend/main_menu.h"
 #include "game/race/stored_prefs.h"
 
 VEXO_REGISTER_COMPONENT(LeaderboardSystem)
@@ -53,55 +53,6 @@ void RemoveLastCharacter(std::string& s) {
     if ((c & 0xC0) != 0x80) break;
   }
 }
-
-/// Reads the menu's selected track from the "MainMenu" component by its field names
-/// "CurrentScene", "SceneName" and "TableName", so the table needs no compile-time
-/// knowledge of the menu.
-class MainMenuReader final : public engine::FieldVisitor {
- public:
-  int currentScene = -1;
-  std::vector<std::string> sceneName;
-  std::vector<std::string> tableName;
-
-  void value(const char* n, int& v) override {
-    if (depth_ == 0 && n && std::strcmp(n, "CurrentScene") == 0) currentScene = v;
-  }
-  void value(const char* n, std::string& v) override {
-    if (depth_ == 1 && !n && list_) list_->push_back(v);
-  }
-  bool begin_list(const char* n, size_t&) override {
-    if (depth_ != 0 || !n) return false;
-    if (std::strcmp(n, "SceneName") == 0)
-      list_ = &sceneName;
-    else if (std::strcmp(n, "TableName") == 0)
-      list_ = &tableName;
-    else
-      return false;
-    ++depth_;
-    return true;
-  }
-  void end_list() override {
-    --depth_;
-    list_ = nullptr;
-  }
-  void value(const char*, bool&) override {}
-  void value(const char*, float&) override {}
-  void value(const char*, engine::Vector2&) override {}
-  void value(const char*, engine::Vector3&) override {}
-  void value(const char*, engine::Quaternion&) override {}
-  void value(const char*, engine::Color&) override {}
-  void value(const char*, engine::LayerMask&) override {}
-  void enumeration(const char*, int&, const engine::EnumInfo&) override {}
-  void reference(const char*, engine::Handle&, const engine::RefInfo&) override {}
-  void template_ref(const char*, engine::TemplateRef&) override {}
-  void asset_ref(const char*, std::string&, engine::Object*&, std::string_view) override {}
-  bool begin_record(const char*) override { return false; }
-  void end_record() override {}
-
- private:
-  int depth_ = 0;
-  std::vector<std::string>* list_ = nullptr;
-};
 
 }  // namespace
 
@@ -271,23 +222,19 @@ void LeaderboardSystem::Validate() {
 // ---------------------------------------------------------------- the table
 
 void LeaderboardSystem::UpdateLeaderboard() {
-  engine::GameObject* holder = world().find("ScrollMenu_Manager");
-  engine::Component* menu = nullptr;
-  if (holder)
-    for (const auto& c : holder->components())
-      if (!c->is_destroyed() && c->type_name() == "MainMenu") menu = c.get();
+  engine::GameObject* holder = world().find(MainMenu::kObjectName);
+  const MainMenu* menu = holder ? holder->get_component<MainMenu>() : nullptr;
   if (!menu) return Report("UpdateLeaderboard", "no object 'ScrollMenu_Manager' with a MainMenu; no table shown");
 
-  MainMenuReader r;
-  menu->visit_fields(r);
-  const int i = r.currentScene;
-  if (i < 0 || i >= static_cast<int>(r.sceneName.size())) {
+  const int i = menu->CurrentScene;
+  if (i < 0 || i >= menu->TrackCount()) {
     engine::log::error("LeaderboardSystem on '" + game_object().name + "': MainMenu's CurrentScene " +
-                       std::to_string(i) + " is outside its " + std::to_string(r.sceneName.size()) +
+                       std::to_string(i) + " is outside its " + std::to_string(menu->TrackCount()) +
                        " scenes (field 'SceneName'); no table shown");
     return;
   }
-  ShowTable(r.sceneName[i], i < static_cast<int>(r.tableName.size()) ? r.tableName[i] : r.sceneName[i]);
+  const size_t at = static_cast<size_t>(i);
+  ShowTable(menu->SceneName[at], at < menu->TableName.size() ? menu->TableName[at] : menu->SceneName[at]);
 }
 
 void LeaderboardSystem::ShowTable(const std::string& sceneName, const std::string& displayName) {

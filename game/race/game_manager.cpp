@@ -59,6 +59,7 @@ bool Game_Manager::TestModeActive() const {
 void Game_Manager::on_create() {
   engine::Store& store = world().store();
   store.set_int(PrefKeys::WeAreOnTrack, 1);
+  if (autopilotEveryRace) b_AutopilotPlayer1 = true;
 
   testMode_ = TestModeActive();
   if (canvas_MainMenu && !testMode_ && !b_TuningZone) canvas_MainMenu->GoToOtherPageWithHisNumber(kPageCreated);

@@ -101,6 +101,9 @@ class Game_Manager : public engine::Component {
   /// Demo and soak runs (the command line's --autopilot): player 1's car is computer driven
   /// too. Off in every scene; the grid set-up is otherwise unchanged.
   bool b_AutopilotPlayer1 = false;
+  /// The command line's --autopilot for the whole run: every race manager created while it is
+  /// set turns b_AutopilotPlayer1 on, so a race reached through the menus is driven too.
+  static inline bool autopilotEveryRace = false;
 
   template <class V>
   void fields(V& v) {

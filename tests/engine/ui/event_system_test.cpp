@@ -131,10 +131,25 @@ TEST_F(Navigation, HeldDirectionRepeatsAfterTheDelay) {
   EXPECT_EQ(selected(), &c_.game_object());
 }
 
-TEST_F(Navigation, InactiveNeighbourKeepsTheSelection) {
+TEST_F(Navigation, HiddenNeighbourIsPassedOverToTheNextShownOne) {
   b_.game_object().set_active(false);
+  tap(KeyCode::DownArrow);  // B is hidden: on to C, B's own neighbour below
+  EXPECT_EQ(selected(), &c_.game_object());
+  tap(KeyCode::UpArrow);
+  EXPECT_EQ(selected(), &a_.game_object());
+  c_.game_object().set_active(false);
+  tap(KeyCode::DownArrow);  // B and C hidden and nothing below C: the selection stays
+  EXPECT_EQ(selected(), &a_.game_object());
+  // A loop of hidden buttons ends too.
+  c_.navigation.selectOnDown = &b_.game_object();
   tap(KeyCode::DownArrow);
   EXPECT_EQ(selected(), &a_.game_object());
+}
+
+TEST_F(Navigation, SelectOperationMovesTheFocus) {
+  c_.select();
+  EXPECT_EQ(selected(), &c_.game_object());
+  EXPECT_TRUE(c_.has_operation("Select"));
 }
 
 TEST_F(Navigation, SubmitRunsTheSelectedButtonsActions) {

@@ -7,8 +7,10 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/common/pref_keys.h"
+#include "game/frontend/main_menu.h"
 #include "game/progress/leaderboard_system.h"
 #include "support/test_world.h"
 #include "tests/game/race/race_test_scene.h"
@@ -217,32 +219,52 @@ TEST_F(LeaderboardTest, InitPlayerScoreShowsTheStoredTime) {
   EXPECT_EQ(lb_->PlayerScore(), 83457);
 }
 
-/// Stands in for the menu's track list (type name "MainMenu", read by field names).
-class MainMenuStandIn : public engine::Component {
- public:
-  static constexpr std::string_view kTypeName = "MainMenu";
-  int CurrentScene = 1;
-  std::vector<std::string> SceneName = {"Track1", "Track2"};
-  std::vector<std::string> TableName = {"First Track", "Second Track"};
-
-  std::string_view type_name() const override { return kTypeName; }
-  void visit_fields(engine::FieldVisitor& v) override {
-    v("CurrentScene", CurrentScene);
-    v("SceneName", SceneName);
-    v("TableName", TableName);
-  }
-  std::unique_ptr<engine::Component> clone_component() const override { return std::make_unique<MainMenuStandIn>(*this); }
-  bool invoke_operation(std::string_view, const engine::OpArg&) override { return false; }
-  bool has_operation(std::string_view) override { return false; }
-};
+/// The menu's track table: two tracks, the second one browsed last.
+MainMenu& AddMenu(engine::World& world) {
+  world.store().set_int(PrefKeys::LastTableLoaded, 1);
+  auto& menu = world.create_object("ScrollMenu_Manager").add_component<MainMenu>();
+  menu.SceneName = {"Track1", "Track2"};
+  menu.TableName = {"First Track", "Second Track"};
+  menu.UnlockOrLock = {true, false};
+  menu.TableSpriteList = {"sprites/t1.png", "sprites/t2.png"};
+  menu.TableBackgroundSpriteList = {"sprites/b1.png", "sprites/b2.png"};
+  menu.S_CurrentBackground = &world.create_object("Background");
+  menu.S_CurrentBackground->add_component<engine::Image>();
+  return menu;
+}
 
 TEST_F(LeaderboardTest, UpdateLeaderboardShowsTheMenusSelectedTrack) {
-  world_->create_object("ScrollMenu_Manager").add_component<MainMenuStandIn>();
+  MainMenu& menu = AddMenu(*world_);
   store().set_string("Track2_Lead", LeaderboardSystem::Record("Q", 5000));
   Start();
+  ASSERT_EQ(menu.CurrentScene, 1);
   lb_->UpdateLeaderboard();
   EXPECT_EQ(lb_->txt_OnLeaderboard_LCD_Name->text, "Second Track");
   EXPECT_EQ(lb_->txt_OnLeaderboard_Name->text, "<color=#FFFFFFFF>Q\n</color>");
+
+  // Browsing to the first track and refreshing shows its table.
+  store().set_string("Track1_Lead", LeaderboardSystem::Record("R", 7000) + LeaderboardSystem::Record("S", 6000));
+  menu.CurrentScene = 0;
+  lb_->UpdateLeaderboard();
+  EXPECT_EQ(lb_->txt_OnLeaderboard_LCD_Name->text, "First Track");
+  EXPECT_EQ(lb_->txt_OnLeaderboard_Name->text, "<color=#FFFFFFFF>S\n</color><color=#FFFFFFFF>R\n</color>");
+}
+
+TEST_F(LeaderboardTest, UpdateLeaderboardWithoutAUsableMenuShowsNothing) {
+  Start();
+  lb_->txt_OnLeaderboard_Name->text = "old";
+  {
+    LogCapture log;
+    lb_->UpdateLeaderboard();
+    EXPECT_TRUE(log.contains("no object 'ScrollMenu_Manager' with a MainMenu"));
+  }
+  MainMenu& menu = AddMenu(*world_);
+  world_->step_frame(0.0);
+  menu.CurrentScene = 2;
+  LogCapture log;
+  lb_->UpdateLeaderboard();
+  EXPECT_TRUE(log.contains("CurrentScene 2 is outside its 2 scenes"));
+  EXPECT_EQ(lb_->txt_OnLeaderboard_Name->text, "old");
 }
 
 TEST(LeaderboardData, ACommaInTheCharacterSetIsRefusedAtLoad) {

@@ -1,0 +1,3 @@
+#include "game/frontend/online_result_vexo.h"
+
+VEXO_REGISTER_COMPONENT(OnlineResult_Vexo)

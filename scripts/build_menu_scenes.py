@@ -1,0 +1,640 @@
+#!/usr/bin/env python3
+"""Builds the start page and the menu scene (content/scenes/start.json and menu.json).
+
+The menu is a few hundred interface objects wired to each other by id, too many to keep
+in step by hand; this builder is the source and its output is committed. Run it after a
+change and commit both:
+
+    python3 scripts/build_menu_scenes.py
+
+Layout: 1280 x 720 canvas units (scaled with the window). Pages of the menu's page
+manager, by number: 0 hub, 1 mode choice, 2 car selection, 3 track selection,
+4 options, 10 loading, 11 championship selection.
+"""
+
+import json
+import math
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+
+# ---------------------------------------------------------------- palette
+INK = [0.93, 0.95, 1.0, 1.0]
+DIM = [0.62, 0.68, 0.8, 1.0]
+ACCENT = [1.0, 0.58, 0.12, 1.0]
+GOLD = [1.0, 0.82, 0.25, 1.0]
+PANEL = [0.05, 0.07, 0.12, 0.82]
+PANEL_SOFT = [0.05, 0.07, 0.12, 0.55]
+BUTTON_COLORS = {
+    "normalColor": [0.14, 0.17, 0.26, 0.95],
+    "highlightedColor": [0.24, 0.29, 0.42, 1.0],
+    "pressedColor": [0.85, 0.42, 0.05, 1.0],
+    "selectedColor": [1.0, 0.55, 0.1, 1.0],
+    "disabledColor": [0.22, 0.22, 0.25, 0.55],
+}
+TRACKS = [
+    # display name, scene, open from the start, coin price
+    ("Green Valley", "Track_01", True, 0),
+]
+CAR_PRICES = [0, 1500, 3000, 5000]
+
+
+class Scene:
+    """Objects with ids; references are written as the referred object's id."""
+
+    def __init__(self, name):
+        self.name = name
+        self.next_id = 1
+        self.roots = []
+
+    def obj(self, name, parent=None, components=None, active=True, tag=None, position=None, rotation=None,
+            scale=None):
+        o = {"id": self.next_id, "name": name}
+        self.next_id += 1
+        if tag:
+            o["tag"] = tag
+        if not active:
+            o["active"] = False
+        if position is not None:
+            o["position"] = position
+        if rotation is not None:
+            o["rotation"] = rotation
+        if scale is not None:
+            o["scale"] = scale
+        o["components"] = components or []
+        if parent is None:
+            self.roots.append(o)
+        else:
+            parent.setdefault("children", []).append(o)
+        return o
+
+    def write(self, path):
+        data = {"scene": self.name, "objects": self.roots}
+        with open(path, "w") as f:
+            json.dump(data, f, indent=1)
+            f.write("\n")
+
+
+def ref(o):
+    return None if o is None else o["id"]
+
+
+def comp(o, type_name):
+    for c in o["components"]:
+        if c["type"] == type_name:
+            return c
+    raise KeyError(type_name)
+
+
+def rect(ax, ay, w, h, x=0, y=0, pivot=(0.5, 0.5), anchor_max=None):
+    amax = anchor_max if anchor_max is not None else [ax, ay]
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": [ax, ay], "anchorMax": amax, "pivot": list(pivot),
+        "anchoredPosition": [x, y], "sizeDelta": [w, h]}}
+
+
+def stretch(l=0, b=0, r=0, t=0):
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+        "anchoredPosition": [(l - r) / 2, (b - t) / 2], "sizeDelta": [-(l + r), -(b + t)]}}
+
+
+def text_comp(text, size=22, color=INK, align="MiddleCenter", bold=False):
+    f = {"text": text, "fontSize": size, "color": color, "alignment": align}
+    if bold:
+        f["fontStyle"] = "Bold"
+    return {"type": "Text", "fields": f}
+
+
+def image_comp(color=(1, 1, 1, 1), sprite=None, raycast=True, preserve=False, **extra):
+    f = {"color": list(color)}
+    if sprite:
+        f["sprite"] = sprite
+    if not raycast:
+        f["raycastTarget"] = False
+    if preserve:
+        f["preserveAspect"] = True
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def action(target, component, operation, arg=None):
+    a = {"target": ref(target), "component": component, "operation": operation}
+    if isinstance(arg, bool):
+        a.update(argument="Bool", boolArgument=arg)
+    elif isinstance(arg, int):
+        a.update(argument="Int", intArgument=arg)
+    elif isinstance(arg, float):
+        a.update(argument="Float", floatArgument=arg)
+    elif isinstance(arg, str):
+        a.update(argument="String", stringArgument=arg)
+    return a
+
+
+def label(sc, parent, name, text, r, size=22, color=INK, align="MiddleCenter", bold=False, active=True):
+    return sc.obj(name, parent, [r, text_comp(text, size, color, align, bold)], active=active)
+
+
+def panel(sc, parent, name, r, color=PANEL, sprite=None, active=True):
+    return sc.obj(name, parent, [r, image_comp(color, sprite, raycast=False)], active=active)
+
+
+def button(sc, parent, name, caption, r, on_click=(), size=24, active=True, interactable=True):
+    b = sc.obj(name, parent, [r, image_comp(), {"type": "Button", "fields": {
+        "interactable": interactable, "colors": dict(BUTTON_COLORS), "onClick": list(on_click)}}], active=active)
+    label(sc, b, name + "_Label", caption, stretch(), size=size, bold=True)
+    return b
+
+
+def add_click(b, *actions):
+    comp(b, "Button")["fields"]["onClick"].extend(actions)
+
+
+def nav(b, up=None, down=None, left=None, right=None):
+    comp(b, "Button")["fields"]["navigation"] = {
+        "mode": "Explicit", "selectOnUp": ref(up), "selectOnDown": ref(down),
+        "selectOnLeft": ref(left), "selectOnRight": ref(right)}
+
+
+def column(buttons, wrap=True):
+    """Up/down navigation through a list of buttons (wrapping at the ends)."""
+    n = len(buttons)
+    for i, b in enumerate(buttons):
+        up = buttons[i - 1] if (i > 0 or wrap) else None
+        down = buttons[(i + 1) % n] if (i < n - 1 or wrap) else None
+        nav(b, up=up, down=down)
+
+
+def page(sc, canvas, name, first=None):
+    p = sc.obj(name, canvas, [stretch(), {"type": "CanvasGroup", "fields": {
+        "alpha": 0.0, "interactable": False, "blocksRaycasts": False}}], active=False)
+    return p
+
+
+def switchable(o):
+    o["components"].append({"type": "ActiveSwitch"})
+    return o
+
+
+def look_at(eye, target):
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 3), round(yaw, 3), 0]
+
+
+def car_visuals(sc, parent, template, name):
+    """A copy of a car template's meshes (wheels and body) for a decorative model."""
+    with open(os.path.join(CONTENT, template)) as f:
+        car = json.load(f)
+    holder = sc.obj(name, parent, [], active=True)
+
+    def copy(src, dst_parent):
+        comps = [c for c in src.get("components", []) if c["type"] == "MeshRenderer"]
+        o = sc.obj(src["name"], dst_parent, comps, position=src.get("position"), rotation=src.get("rotation"),
+                   scale=src.get("scale"))
+        for ch in src.get("children", []):
+            copy(ch, o)
+
+    for ch in car.get("children", []):
+        if ch["name"] in ("Grp_Wheels", "Grp_BodyPlusBlobShadow"):
+            copy(ch, holder)
+    return holder
+
+
+def stage(sc):
+    """The 3-D set: a floor, the display stands and the camera that frames them."""
+    sc.obj("Stage_Floor", None, [{"type": "MeshRenderer", "fields": {
+        "primitive": "Box", "color": [0.08, 0.09, 0.13, 1], "size": [80, 0.2, 80], "offset": [0, -0.1, 0]}}],
+        position=[0, 0, 0])
+    stands = []
+    # Seen from the camera (looking towards -z), -x is to the right: player 2 stands right of player 1.
+    for i, x in enumerate([0.0, -1.15, 30.0, 32.0]):
+        s = sc.obj("Stand_P%d" % (i + 1), None, [{"type": "MeshRenderer", "fields": {
+            "primitive": "Cylinder", "color": [0.2, 0.22, 0.3, 1], "size": [0.85, 0.06, 0.85],
+            "offset": [0, 0.03, 0]}}], position=[x, 0, 0])
+        sc.obj("Stand_Ring", s, [{"type": "MeshRenderer", "fields": {
+            "primitive": "Cylinder", "color": [1.0, 0.55, 0.1, 1], "size": [0.9, 0.02, 0.9],
+            "offset": [0, 0.005, 0], "lit": False}}])
+        pivot = sc.obj("Pivot_Car_P%d" % (i + 1), s, [
+            {"type": "pivotCarSelection"},
+            {"type": "SimpleRotation", "fields": {"speed": 18, "dir": [0, 1, 0]}}],
+            position=[0, 0.175, 0], rotation=[0, 150, 0])
+        stands.append((s, pivot))
+    eye = [0.0, 0.62, 1.75]
+    target = [0.0, 0.16, 0.0]
+    cam = sc.obj("Cam_Menu", None, [
+        {"type": "Camera", "fields": {"fieldOfView": 38, "backgroundColor": [0.04, 0.05, 0.09, 1],
+                                      "farClipPlane": 100}},
+        {"type": "MenuPreviewCamera", "fields": {"companion": ref(stands[1][0]),
+                                                 "shiftWithCompanion": [-0.575, 0.1, 0.45]}}],
+        tag="CameraMainMenu", position=eye, rotation=look_at(eye, target))
+    return stands, cam
+
+
+# ---------------------------------------------------------------- start page
+def build_start():
+    sc = Scene("Start")
+    sc.obj("InitializeAds", None, [{"type": "InitializeAds", "fields": {"b_EnableAds": False}}])
+    canvas = sc.obj("Canvas_Start", None, [{"type": "Canvas", "fields": {"matchWidthOrHeight": 0.5}}])
+    panel(sc, canvas, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
+    label(sc, canvas, "txt_Title", "VEXO RACER", rect(0.5, 0.58, 900, 140), size=96, bold=True)
+    label(sc, canvas, "txt_Subtitle", "arcade racing", rect(0.5, 0.47, 600, 50), size=30, color=ACCENT)
+    loading = label(sc, canvas, "txt_Loading", "Loading…", rect(0.5, 0.14, 500, 40), size=24, color=DIM)
+    sc.obj("InitPage", None, [{"type": "InitPage", "fields": {"WaitDuration": 2.0, "loadingText": ref(loading)}}])
+    return sc
+
+
+# ---------------------------------------------------------------- menu
+def build_menu():
+    sc = Scene("Menu")
+    stands, cam = stage(sc)
+    sc.obj("InitializeAds", None, [{"type": "InitializeAds", "fields": {"b_EnableAds": False}}])
+    event_system = sc.obj("EventSystem", None, [{"type": "EventSystem"}])
+    # The car page reads the players' left/right bindings: a fresh store gets the defaults here,
+    # as a race would write them.
+    sc.obj("DefaultInputs", None, [{"type": "EnsureDefaultInputs"}])
+
+    canvas = sc.obj("Canvas_MainMenu", None, [{"type": "Canvas", "fields": {"matchWidthOrHeight": 0.5}},
+                                              {"type": "Menu_Manager"}])
+
+    pages = {}
+    hub = pages[0] = page(sc, canvas, "Page_Hub")
+    mode = pages[1] = page(sc, canvas, "Page_Mode")
+    cars = pages[2] = page(sc, canvas, "Page_CarSelection")
+    tracks = pages[3] = page(sc, canvas, "Page_TrackSelection")
+    options = pages[4] = page(sc, canvas, "Page_Options")
+    loading = pages[10] = page(sc, canvas, "Page_Loading")
+    champ = pages[11] = page(sc, canvas, "Page_ChampionshipSelection")
+    hub["active"] = True  # the page the scene opens on, before the menu's start picks one
+    comp(hub, "CanvasGroup")["fields"].update(alpha=1.0, interactable=True, blocksRaycasts=True)
+
+    # Objects whose components the buttons call; created first so buttons can name them.
+    menu_manager_obj = canvas
+    chooses = sc.obj("MainMenuManageChooses", None, [{"type": "MainMenuManageChooses"}])
+    scroll = sc.obj("ScrollMenu_Manager", None, [{"type": "MainMenu"}])
+    objects_ref = sc.obj("ObjectsReference", None, [{"type": "objRef_MainMenu"}])
+    car_sel = sc.obj("CarSelection", None, [{"type": "CarSelection"}])
+    track_sel = sc.obj("TrackSelection", None, [{"type": "TrackSelection"}, {"type": "UIButtons"}])
+    leaderboard_obj = sc.obj("LeaderboardSystem", None, [{"type": "LeaderboardSystem"}])
+    load_scene = sc.obj("LoadAScene", None, [{"type": "LoadAScene"}])
+
+    def go(page_name):
+        return action(menu_manager_obj, "Menu_Manager", "GoToOtherPage", page_name)
+
+    # Header: the coin balance, over every page.
+    header = sc.obj("Header", canvas, [rect(1, 1, 260, 56, -24, -20, pivot=(1, 1))])
+    panel(sc, header, "img_CoinsPanel", stretch(), color=PANEL)
+    panel(sc, header, "img_Coin", rect(0, 0.5, 36, 36, 30, 0), color=[1, 1, 1, 1], sprite="pictures/menu/coin.png")
+    coins_text = label(sc, header, "txt_TotalCoins", "0", rect(0, 0.5, 190, 50, 60, 0, pivot=(0, 0.5)), size=28,
+                       color=GOLD, align="MiddleLeft", bold=True)
+
+    # ------------------------------------------------------------ page 0: hub
+    panel(sc, hub, "img_Shade", rect(0, 0.5, 470, 720, 0, 0, pivot=(0, 0.5)), color=PANEL_SOFT)
+    label(sc, hub, "txt_Title", "VEXO RACER", rect(0, 1, 460, 90, 40, -70, pivot=(0, 0.5)), size=60, bold=True,
+          align="MiddleLeft")
+    label(sc, hub, "txt_Subtitle", "Pick a seat, then a car.", rect(0, 1, 460, 40, 42, -125, pivot=(0, 0.5)),
+          size=22, color=DIM, align="MiddleLeft")
+    y0 = 430
+    b_solo = button(sc, hub, "btn_Solo", "1 Player", rect(0, 0, 340, 62, 60, y0, pivot=(0, 0.5)), size=28)
+    b_multi = button(sc, hub, "btn_Multi", "2 Players", rect(0, 0, 340, 62, 60, y0 - 80, pivot=(0, 0.5)), size=28)
+    b_opts = button(sc, hub, "btn_Options", "Options", rect(0, 0, 340, 62, 60, y0 - 160, pivot=(0, 0.5)), size=28)
+    b_online = button(sc, hub, "btn_Online", "Online", rect(0, 0, 340, 62, 60, y0 - 240, pivot=(0, 0.5)), size=28,
+                      active=False)
+    b_quit = button(sc, hub, "btn_Quit", "Quit", rect(0, 0, 340, 62, 60, y0 - 240, pivot=(0, 0.5)), size=28)
+    label(sc, hub, "txt_Hint", "Arrows or pad to move, Return or A to choose, Esc or B to go back",
+          rect(0.5, 0, 1200, 36, 0, 26), size=18, color=DIM)
+    column([b_solo, b_multi, b_opts, b_quit])
+    add_click(b_online, action(chooses, "MainMenuManageChooses", "Vexo_PressButtonOnlineMultiplayer"))
+    add_click(b_opts, go("Page_Options"))
+    add_click(b_quit, action(track_sel, "UIButtons", "F_QuitGame"))
+
+    # The hub's turning car: a set of its own away from the car page's stands, with its own camera
+    # in front of the stage camera. Menu_Manager shows it (menuCar, cyborg) on the hub only.
+    menu_car = sc.obj("HubDisplay", None, [], active=False, position=[-20, 0, 0])
+    sc.obj("Stand_Hub", menu_car, [{"type": "MeshRenderer", "fields": {
+        "primitive": "Cylinder", "color": [0.2, 0.22, 0.3, 1], "size": [0.85, 0.06, 0.85],
+        "offset": [0, 0.03, 0]}}])
+    hub_pivot = sc.obj("Pivot_Car_Hub", menu_car, [{"type": "SimpleRotation", "fields": {"speed": 14}}],
+                       position=[0, 0.175, 0], rotation=[0, 150, 0])
+    car_visuals(sc, hub_pivot, "templates/cars/car_01.json", "Car_Hub")
+    hub_eye = [-20 + 0.75, 0.7, 2.1]
+    sc.obj("Cam_Hub", menu_car, [{"type": "Camera", "fields": {
+        "fieldOfView": 36, "backgroundColor": [0.04, 0.05, 0.09, 1], "farClipPlane": 100, "depth": 1}}],
+        position=[hub_eye[0] + 20, hub_eye[1], hub_eye[2]], rotation=look_at(hub_eye, [-20 + 0.55, 0.16, 0]))
+    cyborg = sc.obj("HubRing", None, [{"type": "MeshRenderer", "fields": {
+        "primitive": "Cylinder", "color": [1.0, 0.55, 0.1, 1], "size": [0.95, 0.02, 0.95], "lit": False,
+        "offset": [0, 0.005, 0]}}], active=False, position=[-20, 0, 0])
+
+    # ------------------------------------------------------------ page 1: mode
+    panel(sc, mode, "img_Shade", rect(0, 0.5, 470, 720, 0, 0, pivot=(0, 0.5)), color=PANEL)
+    label(sc, mode, "txt_Title", "Choose a mode", rect(0, 1, 440, 80, 40, -80, pivot=(0, 0.5)), size=44, bold=True,
+          align="MiddleLeft")
+    b_arcade = button(sc, mode, "btn_Arcade", "Arcade", rect(0, 0, 340, 62, 60, 470, pivot=(0, 0.5)), size=28)
+    b_trial = button(sc, mode, "btn_TimeTrial", "Time Trial", rect(0, 0, 340, 62, 60, 390, pivot=(0, 0.5)), size=28)
+    b_champ = button(sc, mode, "btn_Championship", "Championship", rect(0, 0, 340, 62, 60, 310, pivot=(0, 0.5)),
+                     size=28)
+    b_mode_back = button(sc, mode, "btn_BackSelectMode", "Back", rect(0, 0, 340, 62, 60, 190, pivot=(0, 0.5)),
+                         size=28)
+    mode_help = label(sc, mode, "txt_ModeHelp",
+                      "Arcade: race three computer drivers.\nTime Trial: alone against the clock.\n"
+                      "Championship: a series of races for points.",
+                      rect(0, 0, 420, 110, 40, 80, pivot=(0, 0.5)), size=18, color=DIM, align="MiddleLeft")
+    column([b_arcade, b_trial, b_champ, b_mode_back])
+
+    # ------------------------------------------------------------ page 2: cars
+    label(sc, cars, "txt_Title", "Choose your car", rect(0.5, 1, 600, 70, 0, -52), size=40, bold=True)
+    # Player 1's arrows and name, player 2's arrows and label.
+    # One player: big arrows either side of the car. Two players: a pair under each car.
+    p1 = sc.obj("Grp_P1Arrows", cars, [stretch()])
+    b_p1_prev = button(sc, p1, "btn_P1_Last", "<", rect(0.5, 0.5, 64, 90, -330, 40), size=40)
+    b_p1_next = button(sc, p1, "btn_P1_Next", ">", rect(0.5, 0.5, 64, 90, 330, 40), size=40)
+    car_name = label(sc, cars, "txt_CarName", "", rect(0.5, 0, 500, 44, 0, 232), size=30, bold=True)
+    p2 = sc.obj("Buttons_Choose_Car", cars, [stretch()], active=False)
+    label(sc, p2, "txt_Player1", "P1", rect(0.5, 1, 200, 40, -250, -110), size=26, color=ACCENT, bold=True)
+    text_p2 = label(sc, p2, "txt_Player2", "P2", rect(0.5, 1, 200, 40, 250, -110), size=26, color=ACCENT, bold=True)
+    b_p1s_prev = button(sc, p2, "btn_P1_LastSmall", "<", rect(0.5, 0.5, 56, 56, -400, 40), size=30)
+    b_p1s_next = button(sc, p2, "btn_P1_NextSmall", ">", rect(0.5, 0.5, 56, 56, -100, 40), size=30)
+    b_p2_prev = button(sc, p2, "btn_P2_Last", "<", rect(0.5, 0.5, 56, 56, 100, 40), size=30)
+    b_p2_next = button(sc, p2, "btn_P2_Next", ">", rect(0.5, 0.5, 56, 56, 400, 40), size=30)
+    label(sc, p2, "txt_P1Keys", "Left / Right", rect(0.5, 0.5, 200, 30, -250, -40), size=16, color=DIM)
+    label(sc, p2, "txt_P2Keys", "S / F", rect(0.5, 0.5, 200, 30, 250, -40), size=16, color=DIM)
+
+    # Price, lock and buy.
+    price_tab = sc.obj("Grp_CarPrice", cars, [rect(0.5, 0, 220, 50, -120, 170)], active=False)
+    panel(sc, price_tab, "img_PricePanel", stretch(), color=PANEL)
+    panel(sc, price_tab, "img_Coin", rect(0, 0.5, 32, 32, 28, 0), color=[1, 1, 1, 1], sprite="pictures/menu/coin.png")
+    price_text = label(sc, price_tab, "txt_CarPrice", "0", rect(0, 0.5, 150, 44, 54, 0, pivot=(0, 0.5)), size=26,
+                       color=GOLD, align="MiddleLeft", bold=True)
+    b_buy_car = button(sc, cars, "btn_BuyCar", "Buy", rect(0.5, 0, 180, 50, 100, 170), size=26, active=False)
+    car_lock = panel(sc, cars, "img_CarLock", rect(0.5, 0.5, 72, 72, 0, 40), color=[1, 1, 1, 0.9],
+                     sprite="pictures/menu/lock.png", active=False)
+    locked_info = label(sc, cars, "txt_CarLockedInfo", "Buy this car to race it", rect(0.5, 0, 500, 30, 0, 126),
+                        size=20, color=ACCENT, active=False)
+
+    # Decorative statistic bars.
+    bars_grp = sc.obj("Grp_CarDetails", cars, [rect(0, 0, 260, 190, 40, 110, pivot=(0, 0))])
+    panel(sc, bars_grp, "img_DetailsPanel", stretch(), color=PANEL_SOFT)
+    bars = []
+    for i, name in enumerate(["Speed", "Acceleration", "Handling", "Grip", "Brakes"]):
+        yy = 70 - i * 34
+        label(sc, bars_grp, "txt_Detail_%d" % i, name, rect(0, 0.5, 110, 26, 14, yy, pivot=(0, 0.5)), size=16,
+              color=DIM, align="MiddleLeft")
+        panel(sc, bars_grp, "img_DetailBack_%d" % i, rect(0, 0.5, 120, 12, 126, yy, pivot=(0, 0.5)),
+              color=[0.2, 0.22, 0.3, 1])
+        bars.append(sc.obj("img_Detail_%d" % i, bars_grp, [
+            rect(0, 0.5, 120, 12, 126, yy, pivot=(0, 0.5)),
+            image_comp(ACCENT, raycast=False, type="Filled", fillMethod="Horizontal", fillAmount=0.5)]))
+
+    b_car_back = button(sc, cars, "btn_CarBack", "Back", rect(0, 0, 220, 60, 60, 50, pivot=(0, 0.5)), size=26)
+    b_car_next = button(sc, cars, "btn_CarContinue", "Continue", rect(1, 0, 260, 60, -60, 50, pivot=(1, 0.5)),
+                        size=26)
+    label(sc, cars, "txt_CarKeys", "Left / Right: change car", rect(0.5, 0, 500, 30, 0, 50), size=18, color=DIM)
+    # Left and right change the car on this page, so they never move the focus here.
+    nav(b_car_next, up=b_buy_car, down=b_car_back)
+    nav(b_car_back, up=b_car_next, down=b_car_next)
+    nav(b_buy_car, down=b_car_next)
+    for b in (b_p1_prev, b_p1_next, b_p1s_prev, b_p1s_next, b_p2_prev, b_p2_next):
+        nav(b, down=b_car_next)
+    for b in (b_p1_prev, b_p1s_prev):
+        add_click(b, action(car_sel, "CarSelection", "lastCar", 0))
+    for b in (b_p1_next, b_p1s_next):
+        add_click(b, action(car_sel, "CarSelection", "NextCar", 0))
+    add_click(b_p2_prev, action(car_sel, "CarSelection", "lastCar", 1))
+    add_click(b_p2_next, action(car_sel, "CarSelection", "NextCar", 1))
+    add_click(b_buy_car, action(car_sel, "CarSelection", "buyCarNow"))
+    add_click(b_car_back, go("Page_Mode"))
+    add_click(b_car_next, go("Page_TrackSelection"))
+
+    # ------------------------------------------------------------ page 3: tracks
+    # The menu shows the track's background at 0.7 of its size: authored 1/0.7 of the screen.
+    background = sc.obj("img_TrackBackground", tracks, [rect(0.5, 0.5, 1829, 1029), image_comp(
+        [1, 1, 1, 1], "pictures/menu/track_background.png", raycast=False)])
+    label(sc, tracks, "txt_Title", "Choose a track", rect(0.5, 1, 600, 70, 0, -52), size=40, bold=True)
+    frame = panel(sc, tracks, "img_TrackFrame", rect(0.5, 0.5, 540, 316, 0, 50), color=[1.0, 0.58, 0.12, 0.9])
+    cur_pic = sc.obj("img_CurrentTrack", tracks, [rect(0.5, 0.5, 528, 297, 0, 50), image_comp(
+        [1, 1, 1, 1], "pictures/tracks/%s.png" % TRACKS[0][1], raycast=False)])
+    last_pic = sc.obj("img_LastTrack", tracks, [rect(0.5, 0.5, 192, 108, -470, 50), image_comp(
+        [0.7, 0.7, 0.7, 0.85], "pictures/tracks/%s.png" % TRACKS[0][1], raycast=False)])
+    next_pic = sc.obj("img_NextTrack", tracks, [rect(0.5, 0.5, 192, 108, 470, 50), image_comp(
+        [0.7, 0.7, 0.7, 0.85], "pictures/tracks/%s.png" % TRACKS[0][1], raycast=False)])
+    track_name = label(sc, tracks, "txt_TrackName", TRACKS[0][0], rect(0.5, 0.5, 540, 44, 0, -138), size=32,
+                       bold=True)
+    button_lock = sc.obj("Grp_TrackLock", tracks, [rect(0.5, 0.5, 528, 297, 0, 50)], active=False)
+    panel(sc, button_lock, "img_LockShade", stretch(), color=[0, 0, 0, 0.55])
+    panel(sc, button_lock, "img_Lock", rect(0.5, 0.5, 96, 96, 0, 16), color=[1, 1, 1, 1],
+          sprite="pictures/menu/lock.png")
+    label(sc, button_lock, "txt_Locked", "Locked", rect(0.5, 0.5, 300, 40, 0, -60), size=26, bold=True)
+
+    coin_tab = sc.obj("Grp_TrackPrice", tracks, [rect(0.5, 0, 220, 50, -120, 150)], active=False)
+    panel(sc, coin_tab, "img_PricePanel", stretch(), color=PANEL)
+    panel(sc, coin_tab, "img_Coin", rect(0, 0.5, 32, 32, 28, 0), color=[1, 1, 1, 1], sprite="pictures/menu/coin.png")
+    track_price_text = label(sc, coin_tab, "txt_TrackPrice", "0", rect(0, 0.5, 150, 44, 54, 0, pivot=(0, 0.5)),
+                             size=26, color=GOLD, align="MiddleLeft", bold=True)
+    coin_lock = panel(sc, tracks, "img_TrackCoinLock", rect(0.5, 0.5, 56, 56, 236, 170), color=[1, 1, 1, 1],
+                      sprite="pictures/menu/lock.png", active=False)
+    b_buy_track = button(sc, tracks, "btn_BuyTrack", "Buy", rect(0.5, 0, 180, 50, 100, 150), size=26, active=False)
+
+    b_track_last = button(sc, tracks, "btn_LastTrack", "<", rect(0.5, 0.5, 64, 90, -312, 50), size=40)
+    b_track_next = button(sc, tracks, "btn_NextTrack", ">", rect(0.5, 0.5, 64, 90, 312, 50), size=40)
+    b_diff = button(sc, tracks, "btn_Difficulty", "", rect(0, 0, 300, 56, 60, 150, pivot=(0, 0.5)), size=22)
+    label(sc, b_diff, "txt_DifficultyCaption", "Computer", rect(0, 0.5, 150, 40, 16, 0, pivot=(0, 0.5)),
+          size=20, align="MiddleLeft", color=DIM)
+    diff_text = label(sc, b_diff, "txt_Difficulty", "Easy", rect(1, 0.5, 140, 40, -16, 0, pivot=(1, 0.5)), size=24,
+                      align="MiddleRight", bold=True)
+    b_play = button(sc, tracks, "btn_Play", "Race!", rect(1, 0, 260, 60, -60, 50, pivot=(1, 0.5)), size=30)
+    b_track_back = button(sc, tracks, "btn_TrackBack", "Back", rect(0, 0, 220, 60, 60, 50, pivot=(0, 0.5)),
+                          size=26)
+
+    # The best-times panel (time trial).
+    lead_shadow = panel(sc, tracks, "img_LeaderboardShadow", rect(1, 0.5, 270, 400, -12, 24, pivot=(1, 0.5)),
+                        color=[0, 0, 0, 0.45], active=False)
+    lead = sc.obj("Grp_Leaderboard", tracks, [rect(1, 0.5, 270, 400, -18, 30, pivot=(1, 0.5)),
+                                              image_comp([0.06, 0.08, 0.13, 0.97], raycast=False)], active=False)
+    lead_title = label(sc, lead, "txt_LeaderboardTrack", "", rect(0.5, 1, 250, 36, 0, -24), size=22, bold=True,
+                       color=ACCENT)
+    label(sc, lead, "txt_LeaderboardHead", "Best times", rect(0.5, 1, 280, 26, 0, -52), size=16, color=DIM)
+    lead_pos = label(sc, lead, "txt_LeadPos", "", rect(0, 1, 36, 320, 12, -70, pivot=(0, 1)), size=16,
+                     align="UpperLeft")
+    lead_name = label(sc, lead, "txt_LeadName", "", rect(0, 1, 120, 320, 50, -70, pivot=(0, 1)), size=16,
+                      align="UpperLeft")
+    lead_score = label(sc, lead, "txt_LeadScore", "", rect(0, 1, 100, 320, 164, -70, pivot=(0, 1)), size=16,
+                       align="UpperLeft")
+
+    nav(b_track_last, right=b_play, down=b_play)
+    nav(b_track_next, left=b_play, down=b_play)
+    nav(b_play, up=b_buy_track, left=b_track_back, right=b_track_next, down=b_play)
+    nav(b_track_back, up=b_diff, right=b_play, left=b_track_last)
+    nav(b_diff, up=b_track_last, down=b_track_back, right=b_buy_track)
+    nav(b_buy_track, left=b_diff, down=b_play, up=b_track_next)
+    # Left and right from Race! browse the tracks directly, which is what a player expects of the arrows.
+    comp(b_play, "Button")["fields"]["navigation"]["selectOnLeft"] = ref(b_track_last)
+    add_click(b_track_last, action(track_sel, "UIButtons", "LastScene"))
+    add_click(b_track_next, action(track_sel, "UIButtons", "NextScene"))
+    add_click(b_buy_track, action(track_sel, "UIButtons", "buyTrackNow"))
+    add_click(b_diff, action(track_sel, "UIButtons", "chooseDifficulty"))
+    add_click(b_play, action(track_sel, "UIButtons", "LoadASceneWhenPlayIsPressed_MainMenu"))
+    add_click(b_track_back, action(track_sel, "TrackSelection", "BackFromTrackSelection"), go("Page_CarSelection"))
+
+    # ------------------------------------------------------------ page 4: options
+    panel(sc, options, "img_Shade", stretch(), color=PANEL)
+    label(sc, options, "txt_Title", "Options", rect(0.5, 1, 600, 70, 0, -60), size=44, bold=True)
+    label(sc, options, "txt_Controls",
+          "<color=#FF9A20>Player 1</color>   Arrows drive   H puts the car back on the road\n"
+          "<color=#FF9A20>Player 2</color>   E D S F drive   C puts the car back on the road\n"
+          "<color=#FF9A20>Game pad</color>   left stick steers, right trigger accelerates, left trigger brakes,\n"
+          "               Y puts the car back, Start pauses\n"
+          "<color=#FF9A20>Screenshot</color>   F12",
+          rect(0.5, 0.5, 1000, 260, 0, 40), size=22, align="MiddleLeft")
+    label(sc, options, "txt_Note", "Sound, picture quality and key rebinding are set here in the next update.",
+          rect(0.5, 0.5, 1000, 40, 0, -140), size=18, color=DIM)
+    b_opt_back = button(sc, options, "btn_OptionsBack", "Back", rect(0.5, 0, 240, 60, 0, 60), size=26)
+    nav(b_opt_back)
+    add_click(b_opt_back, go("Page_Hub"))
+
+    # ------------------------------------------------------------ page 10: loading
+    panel(sc, loading, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
+    label(sc, loading, "txt_LoadingTrack", "Get ready", rect(0.5, 0.55, 800, 70), size=48, bold=True)
+    loading_text = label(sc, loading, "txt_Loading", "Loading 0%", rect(0.5, 0.42, 500, 44), size=28, color=ACCENT)
+
+    # ------------------------------------------------------------ page 11: championships
+    panel(sc, champ, "img_Shade", stretch(), color=PANEL)
+    label(sc, champ, "txt_Title", "Championship", rect(0.5, 1, 600, 70, 0, -60), size=44, bold=True)
+    label(sc, champ, "txt_Note", "Championship series open in the next update.\nTry Arcade or Time Trial meanwhile.",
+          rect(0.5, 0.5, 900, 100, 0, 30), size=24, color=DIM)
+    b_champ_back = button(sc, champ, "btn_ChampionshipBack", "Back", rect(0.5, 0, 240, 60, 0, 60), size=26)
+    nav(b_champ_back)
+    add_click(b_champ_back, action(chooses, "MainMenuManageChooses", "Vexo_PressButtonBackFromChampionship"),
+              go("Page_Mode"))
+
+    # ------------------------------------------------------------ the mode and player buttons
+    # Solo/Multi: the number of players, the panels that depend on it, then the modes.
+    add_click(b_solo, action(chooses, "MainMenuManageChooses", "Choose_Solo_Or_Multi", "Solo"), go("Page_Mode"))
+    add_click(b_multi, action(chooses, "MainMenuManageChooses", "Choose_Solo_Or_Multi", "Multi"), go("Page_Mode"))
+    add_click(b_mode_back, go("Page_Hub"))
+    # Arcade and time trial go on to the car page; time trial shows the best times instead of the
+    # difficulty.
+    for b, m in ((b_arcade, "Arcade"), (b_trial, "TimeTrial")):
+        add_click(b, action(chooses, "MainMenuManageChooses", "Choose_GameMode", m),
+                  action(chooses, "MainMenuManageChooses", "Vexo_PressButtonArcadeTrial"),
+                  action(lead, "ActiveSwitch", "SetActive", m == "TimeTrial"),
+                  action(lead_shadow, "ActiveSwitch", "SetActive", m == "TimeTrial"),
+                  action(b_diff, "ActiveSwitch", "SetActive", m != "TimeTrial"),
+                  go("Page_CarSelection"),
+                  action(car_sel, "CarSelection", "initCarSelection", 0))
+    for o in (lead, lead_shadow, b_diff):
+        switchable(o)
+    add_click(b_champ, action(chooses, "MainMenuManageChooses", "Choose_GameMode", "Championship"),
+              action(chooses, "MainMenuManageChooses", "Vexo_PressButtonChampionship"),
+              go("Page_ChampionshipSelection"))
+
+    # Escape and the pad's east button go back on every page that has a way back.
+    for p, back in ((mode, b_mode_back), (cars, b_car_back), (tracks, b_track_back), (options, b_opt_back),
+                    (champ, b_champ_back)):
+        p["components"].append({"type": "MenuBack", "fields": {"backButton": ref(back)}})
+    # What depends on the number of players, set each time the page opens.
+    cars["components"].append({"type": "PanelsByPlayerCount", "fields": {
+        "onePlayer": [ref(p1), ref(bars_grp)], "twoPlayers": [ref(p2), ref(stands[1][0])]}})
+    mode["components"].append({"type": "PanelsByPlayerCount", "fields": {"onePlayer": [ref(b_trial)]}})
+    # The focused button of each page when it opens.
+    for p, first in ((hub, b_solo), (mode, b_arcade), (cars, b_car_next), (tracks, b_play),
+                     (options, b_opt_back), (champ, b_champ_back)):
+        p["components"].append({"type": "PageFocus", "fields": {"firstSelected": ref(first)}})
+
+    # ------------------------------------------------------------ components' fields
+    comp(canvas, "Menu_Manager")["fields"] = {
+        "List_GroupCanvas": [ref(pages.get(i)) for i in range(12)],
+        "totalCoinstext": ref(coins_text),
+        "menuCar": ref(menu_car),
+        "cyborg": ref(cyborg),
+    }
+    comp(chooses, "MainMenuManageChooses")["fields"] = {
+        "btn_BackSelectMode": ref(b_mode_back),
+        "btn_ValidateChampionship": ref(b_champ),
+        "btn_ValidateArcadeTrial": ref(b_arcade),
+    }
+    comp(scroll, "MainMenu")["fields"] = {
+        "TableName": [t[0] for t in TRACKS],
+        "SceneName": [t[1] for t in TRACKS],
+        "UnlockOrLock": [t[2] for t in TRACKS],
+        "TableSpriteList": ["pictures/tracks/%s.png" % t[1] for t in TRACKS],
+        "TableBackgroundSpriteList": ["pictures/menu/track_background.png" for _ in TRACKS],
+        "LeadName": [{"Names": ["ACE", "BOLT", "CRUZ", "DASH", "EVO"],
+                      "Score": [95000, 100000, 105000, 110000, 120000]} for _ in TRACKS],
+        "ButtonLock": ref(button_lock),
+        "S_LastScene": ref(last_pic),
+        "S_CurrentScene": ref(cur_pic),
+        "S_NextScene": ref(next_pic),
+        "S_CurrentBackground": ref(background),
+        "TextTableName": ref(track_name),
+    }
+    comp(objects_ref, "objRef_MainMenu")["fields"] = {
+        "carSelection_J1": ref(stands[0][0]),
+        "carSelection_J2": ref(stands[1][0]),
+        "carSelection_J3": ref(stands[2][0]),
+        "carSelection_J4": ref(stands[3][0]),
+        "showMoreThan4Cars": True,
+    }
+    comp(car_sel, "CarSelection")["fields"] = {
+        "carPrice": CAR_PRICES,
+        "carPriceTab": ref(price_tab),
+        "carBuyBtn": ref(b_buy_car),
+        "carLock": ref(car_lock),
+        "carPriceText": ref(price_text),
+        "carDetailBars": [ref(b) for b in bars],
+        "ListOfCars": [{"currentCarSelection": 0, "pivotToSpawnCar": ref(pivot)} for _, pivot in stands],
+        "parentMenu": ref(cars),
+        "inventoryItemCar": "assets/inventory_car.json",
+        "btn_Continue": ref(b_car_next),
+        "carLockedInfo": ref(locked_info),
+        "carNameText": ref(car_name),
+    }
+    comp(track_sel, "TrackSelection")["fields"] = {
+        "J2": ref(stands[1][0]),
+        "J3": ref(stands[2][0]),
+        "J4": ref(stands[3][0]),
+        "carSelection": ref(car_sel),
+        "button_Trial": ref(b_trial),
+        "TextPlayer2": ref(text_p2),
+        "Buttons_Choose_Car": ref(p2),
+        "levelprice": [t[3] for t in TRACKS],
+        "buyBtnLevelSelection": ref(b_buy_track),
+        "coinTabLevelSelection": ref(coin_tab),
+        "lockLevelSelection": ref(coin_lock),
+        "unlockCoinTextLevelSelection": ref(track_price_text),
+    }
+    comp(track_sel, "UIButtons")["fields"] = {
+        "obj_MainMenu": ref(scroll),
+        "LoadingText": ref(loading_text),
+        "TextTableName": ref(track_name),
+        "TextDifficulty": ref(diff_text),
+        "menuManager": ref(canvas),
+    }
+    comp(leaderboard_obj, "LeaderboardSystem")["fields"] = {
+        "txt_OnLeaderboard_LCD_Name": ref(lead_title),
+        "txt_OnLeaderboard_Name": ref(lead_name),
+        "txt_OnLeaderboard_Position": ref(lead_pos),
+        "txt_OnLeaderboard_Score": ref(lead_score),
+        "MaxScoreDisplay": 10,
+    }
+    sc.obj("MainMenuInit", None, [{"type": "MainMenuInit", "fields": {
+        "menuManager": ref(canvas),
+        "eventSystem": ref(event_system),
+        "btn_FirstCarSelection": ref(b_car_next),
+        "btn_FirstHub": ref(b_solo),
+        "leaderboard": ref(lead),
+        "leaderboardShadow": ref(lead_shadow),
+        "difficulty_01": ref(b_diff),
+    }}])
+    del load_scene  # kept for buttons that load a scene by name; none in the menu yet
+    return sc
+
+
+def main():
+    build_start().write(os.path.join(CONTENT, "scenes", "start.json"))
+    build_menu().write(os.path.join(CONTENT, "scenes", "menu.json"))
+
+
+if __name__ == "__main__":
+    main()
