@@ -1,0 +1,214 @@
+#include "apps/make_pictures_menu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/raster.h"
+
+namespace menu_art {
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+namespace raster = engine::raster;
+
+/// A small fixed-seed generator (splitmix64), so the art never depends on a library's sequence.
+class Dice {
+ public:
+  explicit Dice(uint64_t seed) : state_(seed) {}
+  /// Uniform in [lo, hi).
+  float range(float lo, float hi) {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return lo + (hi - lo) * static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+  }
+
+ private:
+  uint64_t state_;
+};
+
+/// A needle: widest in the middle, tapering to a point at both ends.
+void AddNeedle(raster::Shape& shape, const Vector2& a, const Vector2& b, float width) {
+  const Vector2 d = b - a;
+  const float length = glm::length(d);
+  if (!(length > 0.0f)) return;
+  const Vector2 n = Vector2(-d.y, d.x) / length;
+  const Vector2 mid = a + d * 0.62f;  // the head of a streak sits ahead of its middle
+  const Vector2 p[4] = {a, mid + n * (0.5f * width), b, mid - n * (0.5f * width)};
+  shape.add_convex(p);
+}
+
+/// A rectangle with round corners of radius `r`, as a union of pieces.
+void AddRoundRect(raster::Shape& shape, const Vector2& lo, const Vector2& hi, float r) {
+  shape.add_rect({lo.x + r, lo.y}, {hi.x - lo.x - 2.0f * r, hi.y - lo.y});
+  shape.add_rect({lo.x, lo.y + r}, {hi.x - lo.x, hi.y - lo.y - 2.0f * r});
+  for (const Vector2& c : {Vector2(lo.x + r, lo.y + r), Vector2(hi.x - r, lo.y + r), Vector2(lo.x + r, hi.y - r),
+                           Vector2(hi.x - r, hi.y - r)})
+    shape.add_disc(c, r);
+}
+
+/// A vertical gradient paint from `top` at y0 to `bottom` at y1.
+raster::Paint Vertical(const Color& top, const Color& bottom, float y0, float y1) {
+  return [=](const Vector2& p) { return raster::mix(top, bottom, std::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f)); };
+}
+
+}  // namespace
+
+engine::RgbaImage Background(int width, int height, bool darker) {
+  const Vector2 size(static_cast<float>(width), static_cast<float>(height));
+  raster::Canvas canvas(width, height);
+  const Color navy = raster::rgb(0x0a1030), blue = raster::rgb(0x16245a), purple = raster::rgb(0x3c1655);
+  canvas.cover([&](const Vector2& p) {
+    const float t = std::clamp((p.x / size.x) * 0.65f + (p.y / size.y) * 0.35f, 0.0f, 1.0f);
+    return t < 0.5f ? raster::mix(navy, blue, t * 2.0f) : raster::mix(blue, purple, (t - 0.5f) * 2.0f);
+  });
+
+  // Two broad glows, blue high on the left and magenta low on the right, give the gradient depth.
+  canvas.cover([&](const Vector2& p) {
+    const Vector2 a = (p - Vector2(0.22f, 0.25f) * size) / (0.55f * size.y);
+    return raster::with_alpha(raster::rgb(0x2b4fb0), 0.35f * std::exp(-glm::dot(a, a)));
+  });
+  canvas.cover([&](const Vector2& p) {
+    const Vector2 b = (p - Vector2(0.8f, 0.78f) * size) / (0.6f * size.y);
+    return raster::with_alpha(raster::rgb(0x9a2a9c), 0.3f * std::exp(-glm::dot(b, b)));
+  });
+
+  // Speed streaks, rising to the right, in a soft layer and a few sharper ones on top.
+  const Vector2 along = glm::normalize(Vector2(1.0f, -0.36f));
+  const Vector2 across(-along.y, along.x);
+  const float scale = size.y / 720.0f;
+  const Color cyan = raster::rgb(0x6fd8ff), pink = raster::rgb(0xff6ad5), white = raster::rgb(0xdfe8ff);
+  for (int pass = 0; pass < 2; ++pass) {
+    Dice dice(pass == 0 ? 7 : 11);
+    raster::Canvas streaks(width, height);
+    const int count = pass == 0 ? 70 : 26;
+    for (int i = 0; i < count; ++i) {
+      // Streaks gather in a band through the middle of the picture, thinning out towards the corners.
+      const float band = dice.range(-1.0f, 1.0f);
+      const Vector2 centre =
+          0.5f * size + along * dice.range(-0.75f, 0.75f) * size.x + across * (band * std::abs(band) * 0.55f * size.y);
+      const float length = dice.range(180.0f, 620.0f) * scale;
+      const float w = (pass == 0 ? dice.range(3.0f, 10.0f) : dice.range(1.0f, 2.6f)) * scale;
+      const float hue = dice.range(0.0f, 1.0f);
+      const Color tint = hue < 0.45f ? cyan : hue < 0.8f ? pink : white;
+      const float alpha =
+          (pass == 0 ? dice.range(0.10f, 0.30f) : dice.range(0.18f, 0.45f)) * (1.0f - 0.5f * std::abs(band));
+      raster::Shape s;
+      AddNeedle(s, centre - along * (0.5f * length), centre + along * (0.5f * length), w);
+      streaks.fill(s, raster::with_alpha(tint, alpha));
+    }
+    streaks.blur((pass == 0 ? 10.0f : 2.0f) * scale);
+    canvas.draw(streaks);
+  }
+
+  // A soft light behind the middle and darker corners keep the eye on the menu.
+  canvas.cover([&](const Vector2& p) {
+    const Vector2 q = (p - Vector2(0.5f * size.x, 0.45f * size.y)) / (0.5f * size);
+    const float r2 = glm::dot(q, q);
+    return raster::with_alpha(raster::rgb(0x04050d), std::clamp(0.55f * r2 - 0.1f, 0.0f, 0.7f));
+  });
+  if (darker) canvas.cover(raster::with_alpha(raster::rgb(0x05060c), 0.55f));
+  return canvas.to_image();
+}
+
+engine::RgbaImage Lock(int size) {
+  const float u = static_cast<float>(size) / 128.0f;  // the design is laid out on 128 units
+  raster::Canvas canvas(size, size);
+  const Vector2 bodyLo = Vector2(26.0f, 56.0f) * u, bodyHi = Vector2(102.0f, 116.0f) * u;
+  const Vector2 hub = Vector2(64.0f, 56.0f) * u;
+  const float shackleRadius = 25.0f * u, shackleWidth = 12.0f * u;
+
+  std::vector<Vector2> arc;  // the shackle: a half ring with straight legs into the body
+  arc.push_back(hub + Vector2(-shackleRadius, 8.0f * u));
+  for (int i = 0; i <= 32; ++i) {
+    const float t = engine::kPi * (1.0f + static_cast<float>(i) / 32.0f);
+    arc.push_back(hub + Vector2(std::cos(t), std::sin(t)) * shackleRadius - Vector2(0.0f, 12.0f * u));
+  }
+  arc.push_back(hub + Vector2(shackleRadius, 8.0f * u));
+  raster::Shape shackle, body;
+  shackle.add_polyline(arc, shackleWidth, false);
+  AddRoundRect(body, bodyLo, bodyHi, 11.0f * u);
+
+  // A dark outline and shadow so the lock reads on light and dark pages alike.
+  raster::Canvas shade(size, size);
+  raster::Shape outline;
+  outline.add_polyline(arc, shackleWidth + 5.0f * u, false);
+  AddRoundRect(outline, bodyLo - Vector2(2.5f * u), bodyHi + Vector2(2.5f * u), 13.5f * u);
+  shade.fill(outline, raster::with_alpha(raster::rgb(0x05070c), 0.85f));
+  shade.blur(2.0f * u);
+  canvas.draw(shade, 0, static_cast<int>(std::lround(2.0f * u)));
+
+  canvas.fill(shackle, Vertical(raster::rgb(0xe4e8f0), raster::rgb(0x8a93a6), 8.0f * u, 64.0f * u));
+  canvas.fill(body, Vertical(raster::rgb(0xf4f6fa), raster::rgb(0xb9c0ce), bodyLo.y, bodyHi.y));
+  raster::Shape shine;  // a light band across the top of the body
+  AddRoundRect(shine, bodyLo + Vector2(6.0f, 5.0f) * u, Vector2(bodyHi.x - 6.0f * u, bodyLo.y + 13.0f * u), 4.0f * u);
+  canvas.fill(shine, raster::with_alpha(raster::rgb(0xffffff), 0.45f));
+
+  raster::Shape keyhole;
+  const Vector2 key = Vector2(64.0f, 80.0f) * u;
+  keyhole.add_disc(key, 8.0f * u);
+  const Vector2 slot[4] = {key + Vector2(-3.5f, 2.0f) * u, key + Vector2(3.5f, 2.0f) * u,
+                           key + Vector2(5.0f, 22.0f) * u, key + Vector2(-5.0f, 22.0f) * u};
+  keyhole.add_convex(slot);
+  canvas.fill(keyhole, raster::rgb(0x262b36));
+  return canvas.to_image();
+}
+
+engine::RgbaImage Coin(int size) {
+  const float u = static_cast<float>(size) / 64.0f;  // the design is laid out on 64 units
+  const Vector2 c = Vector2(32.0f, 32.0f) * u;
+  raster::Canvas canvas(size, size);
+
+  raster::Shape rim, face, ring, star;
+  rim.add_disc(c, 30.5f * u);
+  face.add_disc(c, 25.5f * u);
+  std::vector<Vector2> circle;
+  for (int i = 0; i < 64; ++i) {
+    const float t = 2.0f * engine::kPi * static_cast<float>(i) / 64.0f;
+    circle.push_back(c + Vector2(std::cos(t), std::sin(t)) * (22.0f * u));
+  }
+  ring.add_polyline(circle, 1.4f * u, true);
+  std::vector<Vector2> points;  // a five-pointed star, point up
+  for (int i = 0; i < 10; ++i) {
+    const float t = -0.5f * engine::kPi + engine::kPi * static_cast<float>(i) / 5.0f;
+    const float r = (i % 2 == 0 ? 14.0f : 6.0f) * u;
+    points.push_back(c + Vector2(std::cos(t), std::sin(t)) * r + Vector2(0.0f, 1.0f * u));
+  }
+  star.add_contour(points);
+
+  canvas.fill(rim, Vertical(raster::rgb(0xf2b632), raster::rgb(0x9a5f0c), 2.0f * u, 62.0f * u));
+  canvas.fill(face, Vertical(raster::rgb(0xffe27a), raster::rgb(0xe59a18), 7.0f * u, 57.0f * u));
+  std::vector<Vector2> edge;  // a fine dark line where the face meets the rim
+  for (int i = 0; i < 96; ++i) {
+    const float t = 2.0f * engine::kPi * static_cast<float>(i) / 96.0f;
+    edge.push_back(c + Vector2(std::cos(t), std::sin(t)) * (25.5f * u));
+  }
+  raster::Shape seam;
+  seam.add_polyline(edge, 1.2f * u, true);
+  canvas.fill(seam, raster::with_alpha(raster::rgb(0x8a520a), 0.55f));
+  canvas.fill(ring, raster::with_alpha(raster::rgb(0xb9780f), 0.8f));
+  raster::Shape starShadow;
+  std::vector<Vector2> shifted = points;
+  for (Vector2& p : shifted) p += Vector2(0.0f, 1.2f * u);
+  starShadow.add_contour(shifted);
+  canvas.fill(starShadow, raster::with_alpha(raster::rgb(0x8a520a), 0.6f));
+  canvas.fill(star, Vertical(raster::rgb(0xfff3b8), raster::rgb(0xf0b43a), 17.0f * u, 47.0f * u));
+
+  raster::Shape gleam;  // a soft highlight at the top left of the face
+  gleam.add_disc(c + Vector2(-9.0f, -11.0f) * u, 7.0f * u);
+  raster::Canvas light(size, size);
+  light.fill(gleam, raster::with_alpha(raster::rgb(0xffffff), 0.55f));
+  light.blur(4.0f * u);
+  raster::Canvas faceMask(size, size);
+  faceMask.fill(face, Color{1.0f, 1.0f, 1.0f, 1.0f});
+  light.mask_by(faceMask);
+  canvas.draw(light);
+  return canvas.to_image();
+}
+
+}  // namespace menu_art
