@@ -328,6 +328,7 @@ def build_menu():
         "offset": [0, 0.005, 0]}}], active=False, position=[-20, 0, 0])
 
     # ------------------------------------------------------------ page 1: mode
+    panel(sc, mode, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
     panel(sc, mode, "img_Shade", rect(0, 0.5, 470, 720, 0, 0, pivot=(0, 0.5)), color=PANEL)
     label(sc, mode, "txt_Title", "Choose a mode", rect(0, 1, 440, 80, 40, -80, pivot=(0, 0.5)), size=44, bold=True,
           align="MiddleLeft")
@@ -478,7 +479,8 @@ def build_menu():
     add_click(b_track_back, action(track_sel, "TrackSelection", "BackFromTrackSelection"), go("Page_CarSelection"))
 
     # ------------------------------------------------------------ page 4: options
-    panel(sc, options, "img_Shade", stretch(), color=PANEL)
+    panel(sc, options, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
+    panel(sc, options, "img_Shade", stretch(), color=PANEL_SOFT)
     label(sc, options, "txt_Title", "Options", rect(0.5, 1, 600, 70, 0, -60), size=44, bold=True)
     label(sc, options, "txt_Controls",
           "<color=#FF9A20>Player 1</color>   Arrows drive   H puts the car back on the road\n"
@@ -499,7 +501,8 @@ def build_menu():
     loading_text = label(sc, loading, "txt_Loading", "Loading 0%", rect(0.5, 0.42, 500, 44), size=28, color=ACCENT)
 
     # ------------------------------------------------------------ page 11: championships
-    panel(sc, champ, "img_Shade", stretch(), color=PANEL)
+    panel(sc, champ, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
+    panel(sc, champ, "img_Shade", stretch(), color=PANEL_SOFT)
     label(sc, champ, "txt_Title", "Championship", rect(0.5, 1, 600, 70, 0, -60), size=44, bold=True)
     label(sc, champ, "txt_Note", "Championship series open in the next update.\nTry Arcade or Time Trial meanwhile.",
           rect(0.5, 0.5, 900, 100, 0, 30), size=24, color=DIM)

@@ -6,8 +6,4 @@ bash scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target vexo
-# Until the menu scene exists, a plain start opens an arcade race on the first track.
-if [ $# -eq 0 ]; then
-  set -- --scene Track_01 --mode Arcade
-fi
 exec ./build/apps/vexo "$@"
