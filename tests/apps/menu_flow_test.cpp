@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/input/script_player.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/button.h"
 #include "game/common/pref_keys.h"
 #include "game/frontend/car_selection.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/menu_manager.h"
 #include "game/race/game_manager.h"
 #include "support/test_world.h"
@@ -37,15 +41,19 @@ ProcessResult run_vexo(const std::string& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-class MenuFlow : public ::testing::TestWithParam<const char*> {
+class MenuRun : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = testing_support::make_temp_dir("menu-flow"); }
   void TearDown() override {
     Game_Manager::autopilotEveryRace = false;
     std::filesystem::remove_all(dir_);
   }
-  std::string script() const { return testing_support::content_dir() + "/scripts/" + GetParam(); }
   std::string dir_;
+};
+
+class MenuFlow : public MenuRun, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string script() const { return testing_support::content_dir() + "/scripts/" + GetParam(); }
 };
 
 // A fresh store, the player's path through the menus, then the race to its result page.
@@ -70,6 +78,28 @@ INSTANTIATE_TEST_SUITE_P(Inputs, MenuFlow, ::testing::Values("menu_keyboard.json
                            std::string n = info.param;
                            return n.substr(5, n.find('.') - 5);  // keyboard, pad, pointer
                          });
+
+// A plain start: the start page, then the menu's hub, with the first-run values in the store.
+TEST_F(MenuRun, PlainStartOpensTheHubOnAFreshStore) {
+  const ProcessResult r = run_vexo("--headless --frames 400 --data-dir " + dir_ + " --dump " + dir_ + "/dump.json");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(dir_ + "/dump.json");
+  const nlohmann::json dump = nlohmann::json::parse(in);
+  EXPECT_EQ(dump["scene"], "Menu");
+  for (const auto& o : dump["objects"])
+    if (o["name"] == "Canvas_MainMenu")
+      for (const auto& c : o["components"])
+        if (c["type"] == "Menu_Manager") EXPECT_EQ(c["fields"]["CurrentPage"], 0) << "the hub";
+
+  auto store = engine::Store::open_in_folder(dir_);
+  EXPECT_EQ(store->get_int(PrefKeys::TotalCoins), 10000);
+  EXPECT_TRUE(store->has_key(PrefKeys::LastTableLoaded));
+  EXPECT_EQ(store->get_int(PrefKeys::LastTableLoaded), 0);
+  EXPECT_EQ(store->get_int(PrefKeys::WeAreOnTrack), 0);
+  EXPECT_EQ(store->get_string(PrefKeys::SceneLock("Track_01")), "Unlocked");
+  EXPECT_EQ(store->get_string(PrefKeys::SceneLead("Track_01")).rfind("ACE,95000,,95000,", 0), 0u);
+  EXPECT_TRUE(store->has_key(PrefKeys::BindingsMarker));  // the car page reads the bindings
+}
 
 // In one process: the keyboard path into the race, the race to its result page, then the
 // result page's main-menu button, which must land on the car page with the car loaded.
