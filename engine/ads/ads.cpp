@@ -27,6 +27,25 @@ void line(std::string_view what) { log::debug(std::string("Ads: ") + std::string
 
 }  // namespace
 
+void AdEvents::add_empty_banner_handlers() {
+  banner_loaded.push_back([] {});
+  banner_load_failed.push_back([](const std::string&) {});
+  banner_clicked.push_back([] {});
+  banner_screen_presented.push_back([] {});
+  banner_screen_dismissed.push_back([] {});
+  banner_left_application.push_back([] {});
+}
+
+void AdEvents::add_empty_interstitial_handlers() {
+  interstitial_ready.push_back([] {});
+  interstitial_load_failed.push_back([](const std::string&) {});
+  interstitial_show_succeeded.push_back([] {});
+  interstitial_show_failed.push_back([](const std::string&) {});
+  interstitial_clicked.push_back([] {});
+  interstitial_opened.push_back([] {});
+  interstitial_closed.push_back([] {});
+}
+
 void AdEvents::fire(const std::vector<Handler>& list) {
   for (const auto& h : list)
     if (h) h();

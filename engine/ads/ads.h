@@ -49,6 +49,11 @@ struct AdEvents {
   /// Calls every handler of `list`.
   static void fire(const std::vector<Handler>& list);
   static void fire(const std::vector<ErrorHandler>& list, const std::string& error);
+
+  /// Adds a handler with an empty body to each banner event (a listener that only registers).
+  void add_empty_banner_handlers();
+  /// Adds a handler with an empty body to each interstitial event.
+  void add_empty_interstitial_handlers();
 };
 
 class Ads {

@@ -40,19 +40,8 @@ void MainMenuInit::RegisterAdHandlers() {
   // Every handler is empty; the menu registers the banner handlers first. Handlers pile up
   // over menu entries, which has no visible effect.
   engine::AdEvents& e = engine::Ads::current().events();
-  e.banner_loaded.push_back([] {});
-  e.banner_load_failed.push_back([](const std::string&) {});
-  e.banner_clicked.push_back([] {});
-  e.banner_screen_presented.push_back([] {});
-  e.banner_screen_dismissed.push_back([] {});
-  e.banner_left_application.push_back([] {});
-  e.interstitial_ready.push_back([] {});
-  e.interstitial_load_failed.push_back([](const std::string&) {});
-  e.interstitial_show_succeeded.push_back([] {});
-  e.interstitial_show_failed.push_back([](const std::string&) {});
-  e.interstitial_clicked.push_back([] {});
-  e.interstitial_opened.push_back([] {});
-  e.interstitial_closed.push_back([] {});
+  e.add_empty_banner_handlers();
+  e.add_empty_interstitial_handlers();
 }
 
 engine::Sequence MainMenuInit::Vexo_Init() {

@@ -134,19 +134,8 @@ void Game_Manager::RegisterAdHandlers() {
   // The race registers every handler with an empty body; repeated registration over
   // several races has no visible effect. Interstitial handlers first, then banner ones.
   engine::AdEvents& e = engine::Ads::current().events();
-  e.interstitial_ready.push_back([] {});
-  e.interstitial_load_failed.push_back([](const std::string&) {});
-  e.interstitial_show_succeeded.push_back([] {});
-  e.interstitial_show_failed.push_back([](const std::string&) {});
-  e.interstitial_clicked.push_back([] {});
-  e.interstitial_opened.push_back([] {});
-  e.interstitial_closed.push_back([] {});
-  e.banner_loaded.push_back([] {});
-  e.banner_load_failed.push_back([](const std::string&) {});
-  e.banner_clicked.push_back([] {});
-  e.banner_screen_presented.push_back([] {});
-  e.banner_screen_dismissed.push_back([] {});
-  e.banner_left_application.push_back([] {});
+  e.add_empty_interstitial_handlers();
+  e.add_empty_banner_handlers();
 }
 
 engine::Sequence Game_Manager::loadBannerAds() {
