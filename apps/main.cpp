@@ -19,6 +19,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "apps/race_report.h"
+#include "apps/report.h"
+#include "apps/validate.h"
 #include "apps/windowed.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_system.h"
@@ -69,6 +71,7 @@ struct Options {
   int car = -1;
   bool autopilot = false;
   std::string until;  // "", "race-finished" or "all-finished"
+  std::string results_json;  // every car's result after the run, for `vexo report`
   bool frames_given = false;
 };
 
@@ -173,6 +176,7 @@ int run(const Options& o, const char* argv0) {
   const int64_t dt = static_cast<int64_t>(o.frame_time * 1e6 + 0.5);
   if (o.until.empty()) {
     for (int i = 0; i < o.frames && !engine::Application::quit_requested(); ++i) world.step_frame_us(dt);
+    if (!o.results_json.empty()) report.write_results(world, o.results_json);
   } else {
     // Run until the race reaches the asked state; the frame count is the limit.
     const int limit = o.frames_given ? o.frames : 200000;
@@ -181,6 +185,8 @@ int run(const Options& o, const char* argv0) {
     };
     int i = 0;
     for (; i < limit && !reached(); ++i) world.step_frame_us(dt);
+    // Written also when the race did not get there: the cars that finished still count.
+    if (!o.results_json.empty()) report.write_results(world, o.results_json);
     if (!reached()) {
       std::cerr << report.table(world);
       throw std::runtime_error("--until " + o.until + ": not reached within " + std::to_string(limit) +
@@ -221,6 +227,8 @@ int main(int argc, char** argv) {
   app.add_flag("--autopilot", o.autopilot, "The computer drives player 1's car too (demos, soak tests)");
   app.add_option("--until", o.until, "Run headless until the race reaches this point (--frames is the limit)")
       ->check(CLI::IsMember({"race-finished", "all-finished"}));
+  app.add_option("--results-json", o.results_json,
+                 "After a headless run, write every car's place, time, best lap, respawns and laps as JSON");
   app.add_option("--window", o.window, "Window size, WIDTHxHEIGHT")->check([](const std::string& s) {
     int w = 0, h = 0;
     char x = 0;
@@ -235,10 +243,33 @@ int main(int argc, char** argv) {
   app.add_flag("--touch", o.touch, "Show the on-screen touch controls");
   app.add_flag("--list-components", o.list_components,
                "Print every component type with its designer fields and their defaults, then exit");
+  // Designer tools: `vexo validate` and `vexo report` (see apps/validate.h, apps/report.h).
+  ValidateOptions validate;
+  CLI::App* validate_cmd = app.add_subcommand("validate", "Check every scene, template and asset for authoring faults");
+  validate_cmd->add_option("--content", validate.content, "Folder the scenes and assets are read from");
+  ReportOptions report;
+  CLI::App* report_cmd = app.add_subcommand("report", "Seeded headless races per track and difficulty, summed up");
+  report_cmd->add_option("--content", report.content, "Folder the scenes and assets are read from");
+  report_cmd->add_option("--races", report.races, "Races per track and difficulty")->check(CLI::Range(1, 100000));
+  report_cmd->add_option("--tracks", report.tracks, "Tracks to race (default: every track)")->delimiter(',');
+  report_cmd->add_option("--difficulties", report.difficulties, "Difficulties to race (default: 0,1,2)")
+      ->delimiter(',')
+      ->check(CLI::Range(0, 2));
+  report_cmd->add_option("--jobs", report.jobs, "Races at a time (default: every core)")->check(CLI::Range(0, 1024));
+  report_cmd->add_option("--out", report.out, "Folder for races.csv, summary.md and times.png")->required();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
+  }
+  if (*validate_cmd) {
+    if (validate.content.empty()) validate.content = find_content(argv[0]);
+    return run_validate(validate);
+  }
+  if (*report_cmd) {
+    if (report.content.empty()) report.content = find_content(argv[0]);
+    report.executable = argv[0];
+    return run_report(report);
   }
   o.frames_given = app.count("--frames") > 0;
   o.frame_time_given = app.count("--frame-time") > 0;

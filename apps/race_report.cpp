@@ -1,9 +1,15 @@
 #include "apps/race_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/data/data_error.h"
+#include "engine/scene/scene_manager.h"
 #include "game/frontend/menu_manager.h"
 #include "game/progress/lap_counter.h"
 #include "game/race/game_manager.h"
@@ -19,6 +25,12 @@ LapCounter* lap_counter(engine::World& world) {
 
 std::string clock(float seconds) { return seconds > 0.0f ? LapCounter::RaceClockText(seconds) : "-"; }
 
+/// Seconds rounded to the millisecond the race clock shows; null when not reached.
+nlohmann::json seconds_or_null(float seconds) {
+  if (seconds <= 0.0f) return nullptr;
+  return std::round(static_cast<double>(seconds) * 1000.0) / 1000.0;
+}
+
 }  // namespace
 
 void RaceReport::end_frame(engine::World& world) {
@@ -33,6 +45,7 @@ void RaceReport::end_frame(engine::World& world) {
       if (w.lap > 0) {
         const float t = lc->Timer - w.lap_start;
         if (w.best_lap == 0.0f || t < w.best_lap) w.best_lap = t;
+        ++w.laps;
       }
       w.lap = lap;
       w.lap_start = lc->Timer;
@@ -64,31 +77,69 @@ bool RaceReport::all_cars_finished(engine::World& world) {
   return any;
 }
 
-std::string RaceReport::table(engine::World& world) const {
+std::vector<RaceReport::CarResult> RaceReport::results(engine::World& world) const {
   LapCounter* lc = lap_counter(world);
-  if (!lc) return "no race in this scene\n";
-  struct Row {
-    int place;
-    size_t index;
-  };
-  std::vector<Row> rows;
+  if (!lc) return {};
+  std::vector<size_t> order;
   for (size_t i = 0; i < lc->carController.size(); ++i)
-    if (lc->carController[i]) rows.push_back({i < lc->carPosition.size() ? lc->carPosition[i] : 0, i});
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (lc->carController[i]) order.push_back(i);
+  auto place_of = [&](size_t i) { return i < lc->carPosition.size() ? lc->carPosition[i] : 0; };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     auto key = [](int p) { return p == 0 ? 1 << 30 : p; };
-    return key(a.place) < key(b.place);
+    return key(place_of(a)) < key(place_of(b));
   });
+  const Game_Manager* gm = Game_Manager::instance.get();
+  std::vector<CarResult> out;
+  for (size_t i : order) {
+    const CarController& car = *lc->carController[i];
+    const CarWatch w = i < cars_.size() ? cars_[i] : CarWatch{};
+    CarResult r;
+    r.place = place_of(i);
+    r.car = car.game_object().name;
+    if (!Game_Manager::IsComputerDriven(car))
+      r.driver = "player";
+    else
+      r.driver = car.playerNumber == 1 && gm && gm->b_AutopilotPlayer1 ? "autopilot" : "computer";
+    r.finished = i < lc->raceFinished.size() && lc->raceFinished[i];
+    r.race_time = r.finished && i < lc->carTime.size() ? lc->carTime[i] : 0.0f;
+    r.best_lap = w.best_lap;
+    r.respawns = w.respawns;
+    r.laps = w.laps;
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::string RaceReport::table(engine::World& world) const {
+  if (!lap_counter(world)) return "no race in this scene\n";
   std::string out = "place  car                   driver    race time   best lap    respawns\n";
   char line[200];
-  for (const Row& r : rows) {
-    CarController* car = lc->carController[r.index].get();
-    const bool human = !Game_Manager::IsComputerDriven(*car);
-    const float race = r.index < lc->carTime.size() ? lc->carTime[r.index] : 0.0f;
-    const CarWatch w = r.index < cars_.size() ? cars_[r.index] : CarWatch{};
-    std::snprintf(line, sizeof line, "%-6d %-21s %-9s %-11s %-11s %d\n", r.place,
-                  car->game_object().name.c_str(), human ? "player" : "computer", clock(race).c_str(),
-                  clock(w.best_lap).c_str(), w.respawns);
+  for (const CarResult& r : results(world)) {
+    std::snprintf(line, sizeof line, "%-6d %-21s %-9s %-11s %-11s %d\n", r.place, r.car.c_str(), r.driver.c_str(),
+                  clock(r.race_time).c_str(), clock(r.best_lap).c_str(), r.respawns);
     out += line;
   }
   return out;
+}
+
+void RaceReport::write_results(engine::World& world, const std::string& path) const {
+  nlohmann::ordered_json cars = nlohmann::ordered_json::array();
+  for (const CarResult& r : results(world)) {
+    nlohmann::ordered_json car;
+    car["place"] = r.place;
+    car["car"] = r.car;
+    car["driver"] = r.driver;
+    car["race_time"] = seconds_or_null(r.race_time);
+    car["best_lap"] = seconds_or_null(r.best_lap);
+    car["respawns"] = r.respawns;
+    car["finished"] = r.finished;
+    car["laps"] = r.laps;
+    cars.push_back(std::move(car));
+  }
+  nlohmann::ordered_json doc;
+  doc["scene"] = world.scenes().active_scene_name();
+  doc["cars"] = std::move(cars);
+  std::ofstream out(path);
+  if (out) out << doc.dump(2) << "\n";
+  if (!out) throw engine::DataError(path + ": cannot write the race results");
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian 12 packages the game builds on are installed.
 # As root it installs what is missing; otherwise it prints the apt-get line and fails.
+# python3-matplotlib draws the box plot of `vexo report` (scripts/report_plot.py).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3-matplotlib
 )
 
 missing=()
