@@ -36,8 +36,25 @@ BUTTON_COLORS = {
 TRACKS = [
     # display name, scene, open from the start, coin price
     ("Green Valley", "Track_01", True, 0),
+    ("Sunset Coast", "Track_02", True, 0),
+    ("Harbour Streets", "Track_03", True, 0),
+    ("Alpine Ridge", "Track_04", False, 2000),
+    ("Dusty Farm", "Track_05", False, 3500),
+    ("Autumn Lakes", "Track_06", False, 5000),
 ]
 CAR_PRICES = [0, 1500, 3000, 5000]
+# Seconds of a fast race on each track (the first quartile of Expert races in `vexo report`): the
+# default best-times tables start there, so a good drive can beat them but not every drive.
+PAR_SECONDS = {"Track_01": 176, "Track_02": 223, "Track_03": 205, "Track_04": 236, "Track_05": 208,
+               "Track_06": 259}
+DEFAULT_DRIVERS = ["ACE", "BOLT", "CRUZ", "DASH", "EVO"]
+
+
+def default_times(scene):
+    """The authored best-times table of a track, slowest last, in milliseconds."""
+    par = PAR_SECONDS[scene]
+    return {"Names": DEFAULT_DRIVERS,
+            "Score": [int(round(par * f * 10)) * 100 for f in (1.0, 1.04, 1.08, 1.13, 1.2)]}
 
 
 class Scene:
@@ -563,8 +580,7 @@ def build_menu():
         "UnlockOrLock": [t[2] for t in TRACKS],
         "TableSpriteList": ["pictures/tracks/%s.png" % t[1] for t in TRACKS],
         "TableBackgroundSpriteList": ["pictures/menu/track_background.png" for _ in TRACKS],
-        "LeadName": [{"Names": ["ACE", "BOLT", "CRUZ", "DASH", "EVO"],
-                      "Score": [95000, 100000, 105000, 110000, 120000]} for _ in TRACKS],
+        "LeadName": [default_times(t[1]) for t in TRACKS],
         "ButtonLock": ref(button_lock),
         "S_LastScene": ref(last_pic),
         "S_CurrentScene": ref(cur_pic),

@@ -2,7 +2,9 @@
 // Per-difficulty handicaps of the computer drivers, on the scene object named
 // "Game_Manager". `difficulties` is indexed by the stored "DifficultyChoise"
 // (0 Easy, 1 Medium, 2 Expert); each list inside by opponent slot =
-// playerNumber − 2.
+// playerNumber − 2, so every list holds one value per computer opponent of the
+// grid: Game_Manager.howManyCarsInRace − 1 of the race manager on the same
+// object. A scene whose table falls short is refused at load, naming the list.
 
 #include <string>
 #include <vector>
@@ -49,6 +51,9 @@ class DifficultyManager : public engine::Component {
     v("b_ShowOffsets", b_ShowOffsets);
   }
 
-  /// A table that cannot serve three opponents at every difficulty is refused at load.
+  /// A table without its three difficulties is refused at load.
   bool check_fields(std::string& field, std::string& problem) const override;
+  /// Whether every list of every difficulty holds a value for each of `opponents` computer
+  /// cars; false names the first list that falls short.
+  bool CoversOpponents(int opponents, std::string& field, std::string& problem) const;
 };

@@ -3,10 +3,10 @@
 // every track scene. When the scene opens it turns the choices the menu stored
 // (mode, number of human players, difficulty, one car per grid slot) into a
 // ready grid: it removes the placeholder cars, instantiates the chosen car
-// templates on the start positions "Start_Position_01" … "Start_Position_04",
-// numbers them (playerNumber 1–4), decides which cars the computer drives (a
-// car is computer driven exactly when its CarAI is enabled), shows or hides
-// the second player's heads-up objects, builds the car list (index =
+// templates on the start positions, numbers them (playerNumber 1 …
+// howManyCarsInRace), decides which cars the computer drives (a car is
+// computer driven exactly when its CarAI is enabled), shows or hides the
+// second player's heads-up objects, builds the car list (index =
 // playerNumber − 1), hands it to the AI trigger zones, assigns the chase
 // cameras (full screen or split screen) and arms the countdown. Later it
 // releases the cars (RaceStart), runs the race end, toggles its pause flag,
@@ -17,6 +17,23 @@
 // (b_TuningZone) skip the spawning and race with the cars placed in the scene.
 // The mode "OnlineMultiPlayer" spawns nothing, builds no list and assigns no
 // camera; only the advertising hooks run.
+//
+// The grid. howManyCarsInRace (at least 2; races of 2 to 8 cars are tested) is the
+// number of cars of an arcade or championship race. The scene provides one place
+// per car:
+//   * the start position of slot n (1-based), "Start_Position_0" + n for n below
+//     ten ("Start_Position_01" … "Start_Position_09"), "Start_Position_" + n from
+//     ten on ("Start_Position_10"): two digits at least, the names the first nine
+//     have always had (StartPositionName);
+//   * the path targets "P<n>_Target" with their child "P<n>_Target_Part2";
+//   * one value per car in every AI trigger zone's lists, and one per opponent
+//     (howManyCarsInRace − 1) in every list of the DifficultyManager on this object
+//     (a shorter difficulty list refuses the scene).
+// The race configuration should list a slot per car: a slot past its list gets
+// slot 0's first car (reported). A slot without its start position gets no car
+// (reported): a car with no place would stand unnumbered wherever its template
+// put it, in the way of the others. The time trial's lone car starts on the
+// fourth place, or on the last one of a shorter grid (TimeTrialStartName).
 //
 // Track-interface pages used (numbers of canvas_MainMenu's pages): 7 while the
 // manager is created, 5 once the grid is ready, 10 the congratulation page at
@@ -88,7 +105,9 @@ class Game_Manager : public engine::Component {
   engine::AssetRef<DefaultInputsValues> defaultInputsValues;
   bool b_TuningZone = false;
   bool b_initDone = false;      ///< the car list is built (the lap counter waits for it)
-  int howManyCarsInRace = 4;    ///< grid slots, and the length of list_Cars
+  /// Grid slots of a race manager whose scene sets none.
+  static constexpr int kDefaultCarsInRace = 4;
+  int howManyCarsInRace = kDefaultCarsInRace;  ///< grid slots, and the length of list_Cars (at least 2)
 
   // Grid-layout settings kept with the scenes; nothing reads them at run time.
   int numberOfLine = 2;
@@ -222,6 +241,12 @@ class Game_Manager : public engine::Component {
   // ---------------------------------------------------------------- queries
   /// Whether the global preferences ask for test mode (false, reported, without them).
   bool TestModeActive() const;
+  /// The start position of grid slot `slot` (0-based): "Start_Position_01" … "Start_Position_09",
+  /// then "Start_Position_10", "Start_Position_11" …
+  static std::string StartPositionName(int slot);
+  /// Where the time trial's lone car starts on a grid of `gridSlots`: the fourth place
+  /// ("Start_Position_04"), or the last one of a shorter grid.
+  static std::string TimeTrialStartName(int gridSlots);
   /// Whether `car` is computer driven: it carries an enabled CarAI.
   static bool IsComputerDriven(const CarController& car);
   /// The computer driver (CarAI) on the car's object, or nullptr.
@@ -237,8 +262,8 @@ class Game_Manager : public engine::Component {
   const engine::GameObject* SlotTemplate(int slot) const;
   /// Instantiates `tpl` keeping the template's name (no "(Clone)").
   engine::GameObject& SpawnCar(const engine::GameObject& tpl);
-  /// Puts `car` 0.15 above the start position `name` with its rotation; false when missing.
-  bool PlaceOnStart(engine::GameObject& car, const std::string& name);
+  /// Puts `car` 0.15 above the start position `start`, with its rotation.
+  void PlaceOnStart(engine::GameObject& car, const engine::GameObject& start);
   /// Enables or disables the CarAI on `car` (reported when enabling one that is missing).
   void SetComputerDriven(engine::GameObject& car, bool driven);
   /// The winning sequences' shared wait: page 10, then TimeBetweenCongratulationAndResultBoard

@@ -22,17 +22,23 @@ namespace {
 constexpr int kPageGridReady = 5;
 /// Spawned cars stand this much above their start position.
 constexpr float kSpawnRaise = 0.15f;
-/// The lone car of a time trial starts here.
-constexpr const char* kTimeTrialStart = "Start_Position_04";
-
-/// "Start_Position_0" followed by the 1-based slot number.
-std::string StartPositionName(int slot) { return "Start_Position_0" + std::to_string(slot + 1); }
+/// The lone car of a time trial starts on this place (1-based) when the grid has it.
+constexpr int kTimeTrialPlace = 4;
 
 void SetActiveIfSet(const engine::Ref<engine::GameObject>& o, bool active) {
   if (o) o->set_active(active);
 }
 
 }  // namespace
+
+std::string Game_Manager::StartPositionName(int slot) {
+  const int n = slot + 1;
+  return (n < 10 ? "Start_Position_0" : "Start_Position_") + std::to_string(n);
+}
+
+std::string Game_Manager::TimeTrialStartName(int gridSlots) {
+  return StartPositionName(std::clamp(gridSlots, 1, kTimeTrialPlace) - 1);
+}
 
 CarAI* Game_Manager::CarAIOf(const engine::GameObject& car) { return car.get_component<CarAI>(); }
 
@@ -92,14 +98,11 @@ engine::GameObject& Game_Manager::SpawnCar(const engine::GameObject& tpl) {
   return car;
 }
 
-bool Game_Manager::PlaceOnStart(engine::GameObject& car, const std::string& name) {
-  engine::GameObject* start = world().find(name);
-  if (!start) return false;
-  engine::Vector3 p = start->transform.position();
+void Game_Manager::PlaceOnStart(engine::GameObject& car, const engine::GameObject& start) {
+  engine::Vector3 p = start.transform.position();
   p.y += kSpawnRaise;
   car.transform.set_position(p);
-  car.transform.set_rotation(start->transform.rotation());
-  return true;
+  car.transform.set_rotation(start.transform.rotation());
 }
 
 void Game_Manager::SetComputerDriven(engine::GameObject& car, bool driven) {
@@ -115,13 +118,19 @@ void Game_Manager::SetComputerDriven(engine::GameObject& car, bool driven) {
 
 engine::Sequence Game_Manager::I_InitGame() {
   const std::string mode = RacePrefs::StoredMode(*this);
-  const int players = RacePrefs::GetInt(*this, PrefKeys::HowManyPlayers);
+  // A missing or damaged player count (a track opened without the menu, a fresh store) races as
+  // one player: read literally, the second car would keep no driver and never move.
+  const int stored_players = RacePrefs::GetInt(*this, PrefKeys::HowManyPlayers);
+  const int players = stored_players == 2 ? 2 : 1;
+  if (stored_players != players)
+    engine::log::info(Where() + "stored \"" + std::string(PrefKeys::HowManyPlayers) + "\" = " +
+                      std::to_string(stored_players) + " is not 1 or 2; racing with one player");
 
   // S1: what the menu chose.
   {
     std::string line = "Race set-up\nWhich_GameMode: " + mode + "\nHowManyPlayers: " + std::to_string(players) +
                        "\nDifficultyChoise: " + std::to_string(RacePrefs::GetInt(*this, PrefKeys::DifficultyChoise));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < howManyCarsInRace; ++i) {
       const std::string key = PrefKeys::PlayerCarLastSelection(i);
       line += "\n" + key + ": " + std::to_string(RacePrefs::GetInt(*this, key));
     }
@@ -155,16 +164,25 @@ engine::Sequence Game_Manager::I_InitGame() {
 
   if (mode == GameMode::Arcade || mode == GameMode::Championship) {
     // S4: one car per grid slot.
+    if (inventoryItemCar && static_cast<int>(inventoryItemCar->inventoryItem.size()) < howManyCarsInRace)
+      engine::log::warning(Where() + "race configuration '" + inventoryItemCar.path + "': field 'inventoryItem' has " +
+                           std::to_string(inventoryItemCar->inventoryItem.size()) + " slots for the " +
+                           std::to_string(howManyCarsInRace) +
+                           " cars of the grid; the slots past it get the first car of slot 0");
     for (int i = 0; i < howManyCarsInRace; ++i) {
+      // A car without its place would stand unnumbered wherever its template put it (on the
+      // track, in the others' way): such a slot stays empty.
+      const std::string place = StartPositionName(i);
+      engine::GameObject* start = world().find(place);
+      if (!start) {
+        engine::log::error(Where() + "field 'howManyCarsInRace' = " + std::to_string(howManyCarsInRace) +
+                           ": no start position '" + place + "' for slot " + std::to_string(i + 1) +
+                           "; that slot gets no car");
+        continue;
+      }
       const engine::GameObject* tpl = SlotTemplate(i);
       if (!tpl) continue;
       engine::GameObject& car = SpawnCar(*tpl);
-      engine::GameObject* start = world().find(StartPositionName(i));
-      if (!start) {
-        engine::log::error(Where() + "no start position '" + StartPositionName(i) + "'; car '" + car.name +
-                           "' stays unnumbered where its template put it");
-        continue;
-      }
       CarController* controller = car.get_component<CarController>();
       if (!controller) {
         engine::log::error(Where() + "car template '" + car.name + "' has no CarController");
@@ -188,10 +206,11 @@ engine::Sequence Game_Manager::I_InitGame() {
       } else {
         SetComputerDriven(car, true);
       }
-      PlaceOnStart(car, StartPositionName(i));
+      PlaceOnStart(car, *start);
     }
   } else if (mode == GameMode::TimeTrial) {
-    // S5: the lone car on the fourth start position; only player 1's lap display stays.
+    // S5: the lone car on the fourth start position (the last of a shorter grid); only
+    // player 1's lap display stays.
     if (const engine::GameObject* tpl = SlotTemplate(0)) {
       engine::GameObject& car = SpawnCar(*tpl);
       if (CarController* controller = car.get_component<CarController>())
@@ -199,7 +218,12 @@ engine::Sequence Game_Manager::I_InitGame() {
       else
         engine::log::error(Where() + "car template '" + car.name + "' has no CarController");
       SetComputerDriven(car, b_AutopilotPlayer1);
-      PlaceOnStart(car, kTimeTrialStart);
+      const std::string place = TimeTrialStartName(howManyCarsInRace);
+      if (engine::GameObject* start = world().find(place))
+        PlaceOnStart(car, *start);
+      else
+        engine::log::error(Where() + "no start position '" + place + "' for the time trial; car '" + car.name +
+                           "' stays where its template put it");
     }
     SetActiveIfSet(Player1Position, false);
     SetActiveIfSet(Player1PositionPart2, false);

@@ -51,16 +51,15 @@ void CheckGrid(const RaceScene& s) {
   if (!s.spawns()) return;
   if (!s.manager.inventoryItemCar)
     s.context.faults.add(s.at("Game_Manager", "inventoryItemCar"), "no race configuration is set; no car can be spawned");
-  for (int slot = 1; slot <= s.slots(); ++slot) {
-    const std::string name = "Start_Position_0" + std::to_string(slot);
+  for (int slot = 0; slot < s.slots(); ++slot) {
+    const std::string name = Game_Manager::StartPositionName(slot);
     if (!s.world.find(name))
       s.context.faults.add(s.at("Game_Manager", "howManyCarsInRace"),
                            std::to_string(s.slots()) + " grid slots need the start position '" + name +
                                "', which the scene lacks; that car would stay unnumbered where its template put it");
   }
-  constexpr int kTimeTrialSlot = 4;
-  if (s.slots() < kTimeTrialSlot && !s.world.find("Start_Position_04"))
-    s.missing("Start_Position_04", "the time trial's car starts on it");
+  const std::string lone = Game_Manager::TimeTrialStartName(s.slots());
+  if (!s.world.find(lone)) s.missing(lone, "the time trial's car starts on it");
 }
 
 void CheckTargets(const RaceScene& s) {

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/track/triggers_ai.h"
 #include "game/track/waypoint_circuit.h"
 
@@ -82,6 +83,17 @@ bool TrackBuilder::check_fields(std::string& field, std::string& problem) const 
       return fail(at + "successRate_BestTargetPos", "has " + std::to_string(z.successRate_BestTargetPos.size()) +
                                                         " entries, l_allowRandomValue has " + std::to_string(n));
   }
+  for (size_t k = 0; k < surfaceColors.size(); ++k)
+    if (surfaceColors[k].tag.empty())
+      return fail("surfaceColors[" + std::to_string(k) + "].tag", "names no surface (empty)");
+  for (size_t k = 0; k < scenery.size(); ++k) {
+    const SceneryItem& item = scenery[k];
+    const std::string at = "scenery[" + std::to_string(k) + "].";
+    if (!Positive(item.size)) return fail(at + "size", "every extent must be above 0");
+    for (int i = 0; i < 3; ++i)
+      if (!std::isfinite(item.position[i])) return fail(at + "position", "must be a finite point");
+    if (!std::isfinite(item.yaw)) return fail(at + "yaw", "must be a finite angle");
+  }
   return true;
 }
 
@@ -95,11 +107,24 @@ engine::GameObject& TrackBuilder::MakeObject(const std::string& name, engine::Ga
   return o;
 }
 
-void TrackBuilder::BuildMesh(const TrackMesh& mesh, const std::string& name, engine::GameObject& root, int layer) {
-  if (mesh.triangles.empty()) return;
+engine::GameObject* TrackBuilder::BuildMesh(const TrackMesh& mesh, const std::string& name, engine::GameObject& root,
+                                            int layer) {
+  if (mesh.triangles.empty()) return nullptr;
   engine::GameObject& o = MakeObject(name, root, mesh.surfaceTag, layer);
   auto& collider = o.add_component<engine::MeshCollider>();
   collider.set_mesh(mesh.vertices, mesh.triangles);
+  return &o;
+}
+
+void TrackBuilder::Paint(engine::GameObject* surface) const {
+  if (!surface) return;
+  for (const SurfaceColor& c : surfaceColors) {
+    if (c.tag != surface->tag) continue;
+    auto& shape = surface->add_component<engine::MeshRenderer>();
+    shape.primitive = engine::Primitive::Collider;
+    shape.color = c.color;
+    return;
+  }
 }
 
 engine::GameObject& TrackBuilder::BuildTrigger(const std::string& name, engine::GameObject& root, std::string_view tag,
@@ -126,9 +151,11 @@ void TrackBuilder::BuildAIZone(size_t k, engine::GameObject& root) {
   }
   const auto w = static_cast<size_t>(z.waypoint);
   const RoutePoint p = line.GetRoutePoint(line.distances[w]);
-  const float road = w < layout->waypoints.size() && layout->waypoints[w].width > 0.0f ? layout->waypoints[w].width
-                                                                                        : layout->roadWidth;
-  const engine::Vector3 size(road + 2.0f * layout->vergeWidth, aiZoneHeight, z.depth);
+  const bool listed = w < layout->waypoints.size();
+  const float road = listed && layout->waypoints[w].width > 0.0f ? layout->waypoints[w].width : layout->roadWidth;
+  const float verge =
+      listed && layout->waypoints[w].vergeWidth > 0.0f ? layout->waypoints[w].vergeWidth : layout->vergeWidth;
+  const engine::Vector3 size(road + 2.0f * verge, aiZoneHeight, z.depth);
   const engine::Quaternion rotation = engine::Transform::look_rotation(Horizontal(p.direction), kUp);
   engine::GameObject& o = BuildTrigger("TriggerAI_" + std::to_string(k), root, kTriggerAITag,
                                        p.position + kUp * (0.5f * aiZoneHeight), size, rotation);
@@ -161,7 +188,7 @@ void TrackBuilder::on_create() {
                        "' gives no road (see its own report); nothing is built");
     return;
   }
-  const TrackMesh verge = layout->BuildVergeMesh();
+  const std::vector<TrackMesh> verges = layout->BuildVergeMeshes();
   const std::vector<TrackMesh> walls = layout->BuildWallMeshes();
 
   engine::GameObject& root = world().create_object(std::string(kRootName));
@@ -171,21 +198,25 @@ void TrackBuilder::on_create() {
   Bounds all;
   float lowestRoad = std::numeric_limits<float>::max();
   for (size_t k = 0; k < roads.size(); ++k) {
-    BuildMesh(roads[k], k == 0 ? "Road" : "Road_" + std::to_string(k), root, groundLayer);
+    Paint(BuildMesh(roads[k], k == 0 ? "Road" : "Road_" + std::to_string(k), root, groundLayer));
     for (const engine::Vector3& v : roads[k].vertices) {
       all.add(v);
       lowestRoad = std::min(lowestRoad, v.y);
     }
   }
-  BuildMesh(verge, "Verge", root, groundLayer);
+  for (size_t k = 0; k < verges.size(); ++k)
+    Paint(BuildMesh(verges[k], k == 0 ? "Verge" : "Verge_" + std::to_string(k), root, groundLayer));
   const char* wallNames[] = {"Wall_Left", "Wall_Right"};
   for (size_t k = 0; k < walls.size() && k < 2; ++k) {
-    BuildMesh(walls[k], wallNames[k], root, wallLayer);
+    Paint(BuildMesh(walls[k], wallNames[k], root, wallLayer));
     for (const engine::Vector3& v : walls[k].vertices) all.add(v);
   }
 
-  // Ground, and the respawn slab on it.
+  // Ground, the banks down to it and the bridge decks, and the respawn slab on the ground.
   const float groundTop = lowestRoad - groundDrop;
+  const TrackMesh bank = layout->BuildEmbankmentMesh(groundTop, groundTag);
+  const TrackMesh decks = layout->BuildBridgeMesh();
+  for (const engine::Vector3& v : bank.vertices) all.add(v);
   const engine::Vector3 centre = 0.5f * (all.min + all.max);
   const float sizeX = all.max.x - all.min.x + 2.0f * groundMargin;
   const float sizeZ = all.max.z - all.min.z + 2.0f * groundMargin;
@@ -193,6 +224,12 @@ void TrackBuilder::on_create() {
     engine::GameObject& ground = MakeObject("Ground", root, groundTag, groundLayer);
     ground.transform.set_position({centre.x, groundTop - 0.5f * groundThickness, centre.z});
     ground.add_component<engine::BoxCollider>().size = {sizeX, groundThickness, sizeZ};
+    Paint(&ground);
+  }
+  if (!bank.triangles.empty() || !decks.triangles.empty()) {
+    engine::GameObject& earthworks = world().create_object("Earthworks", &root);
+    Paint(BuildMesh(bank, "Embankment", earthworks, groundLayer));
+    Paint(BuildMesh(decks, "Bridges", earthworks, groundLayer));
   }
   const engine::Quaternion identity(1.0f, 0.0f, 0.0f, 0.0f);
   if (respawnOnGround)
@@ -213,4 +250,11 @@ void TrackBuilder::on_create() {
   }
 
   for (size_t k = 0; k < aiZones.size(); ++k) BuildAIZone(k, root);
+
+  if (!scenery.empty()) {
+    engine::GameObject& group = world().create_object("Scenery", &root);
+    for (size_t k = 0; k < scenery.size(); ++k)
+      BuildSceneryItem(world(), scenery[k], std::string(enum_name(scenery[k].kind)) + "_" + std::to_string(k), group,
+                       groundTop);
+  }
 }

@@ -4,15 +4,18 @@
 // object, "Track_Geometry", at the origin (the layout's meshes are in world
 // space):
 //
-//   object               components                    tag               layer
-//   "Road" ("Road_<k>")  MeshCollider                  road surface tag  groundLayer
-//   "Verge"              MeshCollider                  verge surface tag groundLayer
-//   "Wall_Left/Right"    MeshCollider                  "Wall"            wallLayer
-//   "Ground"             BoxCollider                   groundTag         groundLayer
-//   "Checkpoints"/"<n>"  (none)                        "Checkpoint"      —
-//   "RespawnZone_Ground" BoxCollider trigger           "RespawnZone"     ignore-raycast
-//   "RespawnZone_<k>"    BoxCollider trigger           "RespawnZone"     ignore-raycast
-//   "TriggerAI_<k>"      BoxCollider trigger, TriggersAI "TriggerAI"     ignore-raycast
+//   object                components                    tag               layer
+//   "Road" ("Road_<k>")   MeshCollider                  road surface tag  groundLayer
+//   "Verge" ("Verge_<k>") MeshCollider                  verge surface tag groundLayer
+//   "Wall_Left/Right"     MeshCollider                  "Wall"            wallLayer
+//   "Ground"              BoxCollider                   groundTag         groundLayer
+//   "Earthworks"/"Embankment" MeshCollider              groundTag         groundLayer
+//   "Earthworks"/"Bridges"    MeshCollider              bridge tag        groundLayer
+//   "Checkpoints"/"<n>"   (none)                        "Checkpoint"      —
+//   "RespawnZone_Ground"  BoxCollider trigger           "RespawnZone"     ignore-raycast
+//   "RespawnZone_<k>"     BoxCollider trigger           "RespawnZone"     ignore-raycast
+//   "TriggerAI_<k>"       BoxCollider trigger, TriggersAI "TriggerAI"     ignore-raycast
+//   "Scenery"/"<Kind>_<k>" MeshRenderers (no collider)  —                 —
 //
 // Road: one object per road surface (a waypoint may override the surface of
 // the stretch after it); the tag is the surface tag, so the surface table of
@@ -20,12 +23,20 @@
 // triangle lists, which is also what a renderer draws (triangles face up, see
 // track_layout.h); the object's tag names the material.
 //
+// Verges: one object per verge surface (a waypoint may override the surface
+// of the verges after it); the first, "Verge", is the layout's own verge
+// surface whenever some stretch has it.
+//
 // Ground: a box of groundThickness whose top lies groundDrop below the lowest
-// point of the road and that reaches groundMargin beyond the track on every
-// side. With respawnOnGround a "RespawnZone" slab respawnZoneHeight thick lies
-// on it: on a track raised above its ground, a car that goes over a wall or
-// off the edge lands in it and is put back on the nearest checkpoint. Further
-// zones (a pond, a cliff) are boxes in respawnZones.
+// point of the road and that reaches groundMargin beyond the track (and its
+// embankments) on every side. With respawnOnGround a "RespawnZone" slab
+// respawnZoneHeight thick lies on it: on a track raised above its ground, a
+// car that goes over a wall or off the edge lands in it and is put back on the
+// nearest checkpoint. Further zones (a pond, a cliff) are boxes in
+// respawnZones. The layout's embankments run down to the ground's top; they
+// and the bridge decks hang under "Earthworks", so that the root's direct
+// children stay the surfaces a car drives on and the walls (the menu's track
+// preview draws those).
 //
 // Checkpoints: the layout's, at every checkpointEvery-th waypoint, named by
 // their number (0, 1, 2, …) and turned along the line; a respawned car
@@ -34,6 +45,11 @@
 // AI zones: each entry of aiZones stands across the road at one waypoint, as
 // wide as the road and its verges, aiZoneHeight high and `depth` long along
 // the line, with the entry's per-car values in its TriggersAI.
+//
+// Looks: a surface whose tag is listed in surfaceColors (road, verges,
+// ground, embankments, decks, walls) is drawn in that colour instead of the
+// renderer's colour for its tag, through a MeshRenderer of its own collider
+// shape. Scenery (track_scenery.h) stands on the ground's top.
 //
 // Scene order: the TrackBuilder sits on the object of its TrackLayout, after
 // it in the component list (WaypointCircuit, TrackLayout, TrackBuilder), or on
@@ -55,6 +71,7 @@
 #include "engine/core/math.h"
 #include "engine/data/fields.h"
 #include "game/track/track_layout.h"
+#include "game/track/track_scenery.h"
 
 class TrackBuilder : public engine::Component {
   VEXO_COMPONENT(TrackBuilder)
@@ -101,6 +118,18 @@ class TrackBuilder : public engine::Component {
     }
   };
 
+  /// The colour a surface tag is drawn in on this track.
+  struct SurfaceColor {
+    std::string tag;
+    engine::Color color;
+
+    template <class V>
+    void fields(V& v) {
+      v("tag", tag);
+      v("color", color);
+    }
+  };
+
   engine::Ref<TrackLayout> layout;   ///< the layout built; the one on this object when not set
   int groundLayer = 0;               ///< road, verges and ground: the layer the cars' wheel rays hit
   int wallLayer = 0;                 ///< walls: the layer the computer drivers' obstacle rays see
@@ -113,6 +142,8 @@ class TrackBuilder : public engine::Component {
   std::vector<RespawnBox> respawnZones;  ///< further respawn triggers
   std::vector<AIZone> aiZones;       ///< the computer drivers' zones
   float aiZoneHeight = 2.0f;         ///< height of the AI zones above the line
+  std::vector<SurfaceColor> surfaceColors;  ///< this track's colours of its surfaces, by tag
+  std::vector<SceneryItem> scenery;  ///< trees, stands, hills … standing on the ground
 
   /// The root of the built objects, set on creation (none when nothing could be built).
   engine::Ref<engine::GameObject> geometry;
@@ -131,12 +162,14 @@ class TrackBuilder : public engine::Component {
     v("respawnZones", respawnZones);
     v("aiZones", aiZones);
     v("aiZoneHeight", aiZoneHeight);
+    v("surfaceColors", surfaceColors);
+    v("scenery", scenery);
     v("geometry", geometry);
   }
 
   /// Refuses layers outside 0…31, sizes that are not positive, a ground slab as thick as
-  /// the drop (it would reach the road) and AI zones whose lists are shorter than
-  /// l_allowRandomValue.
+  /// the drop (it would reach the road), AI zones whose lists are shorter than
+  /// l_allowRandomValue, colours without a tag and scenery of no size.
   bool check_fields(std::string& field, std::string& problem) const override;
 
   /// Builds every object listed above from the layout (see the scene order rule).
@@ -145,7 +178,10 @@ class TrackBuilder : public engine::Component {
  private:
   engine::GameObject& MakeObject(const std::string& name, engine::GameObject& parent, std::string_view tag,
                                  int layer);
-  void BuildMesh(const TrackMesh& mesh, const std::string& name, engine::GameObject& root, int layer);
+  /// The object of a mesh, or nullptr when the mesh has no triangles.
+  engine::GameObject* BuildMesh(const TrackMesh& mesh, const std::string& name, engine::GameObject& root, int layer);
+  /// Gives a built surface its track colour when surfaceColors lists its tag.
+  void Paint(engine::GameObject* surface) const;
   engine::GameObject& BuildTrigger(const std::string& name, engine::GameObject& root, std::string_view tag,
                                    const engine::Vector3& center, const engine::Vector3& size,
                                    const engine::Quaternion& rotation);

@@ -34,8 +34,17 @@ bool TriggersAI::check_fields(std::string& field, std::string& problem) const {
 }
 
 void TriggersAI::InitTriggersAI(const std::vector<engine::Ref<CarController>>& carAI) {
-  for (const auto& car : carAI)
-    if (car) l_Cars.emplace_back(car->game_object().get_component<CarAI>());
+  // Every entry keeps its place, an empty one too, so that the zone's per-car values stay
+  // with the car of the same list index whatever car is missing. A second call replaces
+  // the list rather than adding a second grid behind the first.
+  l_Cars.clear();
+  for (const auto& car : carAI) l_Cars.emplace_back(car ? car->game_object().get_component<CarAI>() : nullptr);
+  if (l_allowRandomValue.size() < l_Cars.size())
+    engine::log::warning("TriggersAI on '" + game_object().name + "': field 'l_allowRandomValue' has " +
+                         std::to_string(l_allowRandomValue.size()) + " entries for the " +
+                         std::to_string(l_Cars.size()) + " cars of the race; cars " +
+                         std::to_string(l_allowRandomValue.size() + 1) + " to " + std::to_string(l_Cars.size()) +
+                         " are left alone in this zone");
 }
 
 void TriggersAI::on_trigger_enter(engine::Collider& other) {

@@ -6,9 +6,11 @@
 // entering car's driver, when enabled and the number is at most its chance,
 // takes the zone's values.
 //
-// The lists are indexed like the race's car list (playerNumber − 1 while no car
-// is missing). `l_Cars` is filled by InitTriggersAI when the race manager has
-// built its grid; the other three lists are designer data.
+// The lists are indexed like the race's car list (playerNumber − 1), so they hold
+// one value per car of the grid (Game_Manager.howManyCarsInRace): a car past the
+// lists is left alone by the zone (reported when the list arrives). `l_Cars` is
+// filled by InitTriggersAI when the race manager has built its grid; the other
+// three lists are designer data.
 
 #include <string>
 #include <vector>
@@ -39,8 +41,9 @@ class TriggersAI : public engine::Component, public RaceCarListReceiver {
   /// A zone whose offsets or chances are shorter than its l_allowRandomValue is refused at load.
   bool check_fields(std::string& field, std::string& problem) const override;
 
-  /// Appends the CarAI of every car of the list that is there, in list order (an empty
-  /// entry is skipped; a car without a CarAI keeps its place with an empty entry).
+  /// Takes the CarAI of every car of the race's list at the car's index (an empty entry of
+  /// the list, or a car without a CarAI, keeps its place with an empty entry); replaces
+  /// what an earlier call took. A zone with fewer values than cars is reported.
   void InitTriggersAI(const std::vector<engine::Ref<CarController>>& carAI) override;
 
   /// The zone rule, for colliders tagged "Car".

@@ -97,7 +97,7 @@ TEST_F(MenuRun, PlainStartOpensTheHubOnAFreshStore) {
   EXPECT_EQ(store->get_int(PrefKeys::LastTableLoaded), 0);
   EXPECT_EQ(store->get_int(PrefKeys::WeAreOnTrack), 0);
   EXPECT_EQ(store->get_string(PrefKeys::SceneLock("Track_01")), "Unlocked");
-  EXPECT_EQ(store->get_string(PrefKeys::SceneLead("Track_01")).rfind("ACE,95000,,95000,", 0), 0u);
+  EXPECT_EQ(store->get_string(PrefKeys::SceneLead("Track_01")).rfind("ACE,176000,,176000,", 0), 0u);
   EXPECT_TRUE(store->has_key(PrefKeys::BindingsMarker));  // the car page reads the bindings
 }
 

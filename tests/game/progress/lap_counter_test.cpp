@@ -95,6 +95,26 @@ TEST_F(LapCounterRace, RankingByProgressWithTheHigherIndexAheadOnEqualTotals) {
   }
 }
 
+TEST_F(LapCounterRace, AnEightCarGridIsRankedWhole) {
+  RaceSceneOptions o;
+  o.howManyCarsInRace = 8;
+  o.startPositions.assign(8, true);
+  o.difficultyValues = 7;
+  Open(2, o);
+  ASSERT_EQ(lc_->car.size(), 8u);
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(lc_->car[i]) << i;
+  lc_->Timer = 1.0f;
+  Progress({10, 80, 20, 70, 30, 60, 40, 50});
+  race_->world->run_frames(4, 0.05);
+  EXPECT_EQ(lc_->carPosition, (std::vector<int>{8, 1, 7, 2, 6, 3, 5, 4}));
+  EXPECT_EQ(race_->text("Txt_P1"), "8/8");
+  EXPECT_EQ(race_->text("Txt_P2"), "1/8");
+  // The last car of the grid finishes like any other: its row is there.
+  Cross(7, 4);
+  EXPECT_TRUE(lc_->raceFinished[7]);
+  EXPECT_EQ(lc_->carTime[7], lc_->Timer);
+}
+
 TEST_F(LapCounterRace, LapsCountInTheRanking) {
   Open(1);
   lc_->Timer = 1.0f;

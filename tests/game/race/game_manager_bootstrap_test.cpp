@@ -75,6 +75,23 @@ TEST(RaceBootstrap, ArcadeOnePlayerFillsTheGrid) {
   for (const auto& car : gm.list_Cars) EXPECT_TRUE(car->b_CountdownActivate) << "held until the countdown ends";
 }
 
+// A track opened without the menu (a fresh store) or a damaged count races one player: the
+// second car is computer driven and player 2's texts are hidden, never a car without a driver.
+TEST(RaceBootstrap, MissingOrDamagedPlayerCountRacesOnePlayer) {
+  for (int stored : {-1, 0, 3}) {  // -1: nothing stored
+    RaceTestWorld race(RaceSceneOptions{});
+    race.store().set_string(PrefKeys::Which_GameMode, "Arcade");
+    if (stored >= 0) race.store().set_int(PrefKeys::HowManyPlayers, stored);
+    race.start();
+    Game_Manager& gm = race.manager();
+    ASSERT_GE(gm.list_Cars.size(), 2u);
+    EXPECT_FALSE(Driven(gm.list_Cars[0].get())) << stored;
+    EXPECT_TRUE(Driven(gm.list_Cars[1].get())) << stored;
+    EXPECT_FALSE(race.object("Player2LapCounter").active_self()) << stored;
+    if (stored >= 0) EXPECT_EQ(race.store().get_int(PrefKeys::HowManyPlayers), stored) << "the stored value stays";
+  }
+}
+
 TEST(RaceBootstrap, EverySpawnedCarStands015AboveItsStartWithItsRotation) {
   RaceTestWorld race(RaceSceneOptions{});
   Arcade(race, 1);
@@ -253,7 +270,7 @@ TEST(RaceBootstrap, MobileOffsetsReachEveryCar) {
   }
 }
 
-TEST(RaceBootstrap, MissingStartPositionLeavesThatCarUnnumbered) {
+TEST(RaceBootstrap, MissingStartPositionLeavesThatSlotEmpty) {
   RaceSceneOptions o;
   o.startPositions = {true, true, false, true};
   RaceTestWorld race(o);
@@ -262,7 +279,118 @@ TEST(RaceBootstrap, MissingStartPositionLeavesThatCarUnnumbered) {
   const auto& cars = race.manager().list_Cars;
   EXPECT_TRUE(cars[0] && cars[1] && cars[3]);
   EXPECT_FALSE(cars[2]);
-  EXPECT_TRUE(race.log.contains("no start position 'Start_Position_03'"));
+  EXPECT_EQ(cars[3]->playerNumber, 4);
+  EXPECT_TRUE(race.log.contains("field 'howManyCarsInRace' = 4: no start position 'Start_Position_03' for slot 3"));
+  // No car without a place is left standing (unnumbered, in the others' way).
+  EXPECT_EQ(race.world->find_all_with_tag("Car").size(), 3u);
+}
+
+// ---------------------------------------------------------------- grid size
+
+/// A grid of `cars` slots with a start position each and a difficulty table that covers it.
+RaceSceneOptions Grid(int cars) {
+  RaceSceneOptions o;
+  o.howManyCarsInRace = cars;
+  o.startPositions.assign(static_cast<size_t>(cars), true);
+  o.difficultyValues = cars - 1;
+  o.slots.clear();
+  for (int i = 0; i < cars; ++i) o.slots.push_back({"Car_" + std::to_string(i + 1)});
+  return o;
+}
+
+TEST(RaceBootstrap, StartPositionsAreNumberedWithTwoDigitsAtLeast) {
+  const std::pair<int, const char*> places[] = {
+      {0, "Start_Position_01"}, {3, "Start_Position_04"}, {8, "Start_Position_09"},
+      {9, "Start_Position_10"}, {11, "Start_Position_12"}};
+  for (const auto& [slot, name] : places) EXPECT_EQ(Game_Manager::StartPositionName(slot), name) << slot;
+  const std::pair<int, const char*> timeTrial[] = {
+      {2, "Start_Position_02"}, {3, "Start_Position_03"}, {4, "Start_Position_04"}, {8, "Start_Position_04"}};
+  for (const auto& [grid, name] : timeTrial) EXPECT_EQ(Game_Manager::TimeTrialStartName(grid), name) << grid;
+}
+
+TEST(RaceBootstrap, EveryGridSizeFillsItsSlotsAndTheLapCounterRows) {
+  for (int n : {2, 3, 5, 8, 10}) {
+    SCOPED_TRACE(std::to_string(n) + " cars");
+    RaceTestWorld race(Grid(n));
+    Arcade(race, 1);
+    race.start();
+    race.world->step_frame(0.0);  // the lap counter registers the cars a frame after the grid
+    Game_Manager& gm = race.manager();
+    ASSERT_EQ(gm.list_Cars.size(), static_cast<size_t>(n));
+    EXPECT_EQ(race.world->find_all_with_tag("Car").size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(gm.list_Cars[i]) << i;
+      const CarController& car = *gm.list_Cars[i];
+      EXPECT_EQ(car.playerNumber, i + 1);
+      EXPECT_EQ(car.game_object().name, "Car_" + std::to_string(i + 1)) << "slot " << i << " takes its own car";
+      EXPECT_EQ(Driven(&car), i != 0) << i;
+      const engine::Vector3 start = race.object(Game_Manager::StartPositionName(i)).transform.position();
+      EXPECT_FLOAT_EQ(car.transform().position().x, start.x) << i;
+    }
+    const LapCounter& lc = *race.object("StartLine_lapCounter").get_component<LapCounter>();
+    ASSERT_TRUE(lc.initDone);
+    EXPECT_EQ(lc.carPosition.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) EXPECT_EQ(lc.carController[i].get(), gm.list_Cars[i].get()) << i;
+    // Before the clock runs, player 1 reads last and player 2 second to last.
+    EXPECT_EQ(race.text("Txt_P1"), std::to_string(n) + "/" + std::to_string(n));
+    EXPECT_EQ(race.text("Txt_P2"), std::to_string(n - 1) + "/" + std::to_string(n));
+    EXPECT_FALSE(race.log.contains("no start position"));
+  }
+}
+
+TEST(RaceBootstrap, AGridLongerThanTheConfigurationIsReported) {
+  RaceSceneOptions o = Grid(6);
+  o.slots = {{"Car_A"}, {"Car_B"}, {"Car_C"}, {"Car_D"}};
+  RaceTestWorld race(o);
+  Arcade(race, 1);
+  race.start();
+  const auto& cars = race.manager().list_Cars;
+  ASSERT_EQ(cars.size(), 6u);
+  EXPECT_EQ(cars[3]->game_object().name, "Car_D");
+  EXPECT_EQ(cars[4]->game_object().name, "Car_A");
+  EXPECT_EQ(cars[5]->game_object().name, "Car_A");
+  EXPECT_TRUE(race.log.contains("field 'inventoryItem' has 4 slots for the 6 cars of the grid"));
+}
+
+TEST(RaceBootstrap, TheTimeTrialOfAShortGridStartsOnItsLastPlace) {
+  RaceTestWorld race(Grid(2));
+  race.store().set_string(PrefKeys::Which_GameMode, "TimeTrial");
+  race.store().set_int(PrefKeys::HowManyPlayers, 1);
+  race.start();
+  const auto& cars = race.manager().list_Cars;
+  ASSERT_EQ(cars.size(), 2u);
+  ASSERT_TRUE(cars[0]);
+  EXPECT_FALSE(cars[1]);
+  EXPECT_FLOAT_EQ(cars[0]->transform().position().x, race.object("Start_Position_02").transform.position().x);
+  EXPECT_FALSE(race.log.contains("no start position"));
+}
+
+TEST(RaceBootstrap, ADifficultyTableTooShortForTheGridIsRefused) {
+  struct Case {
+    int cars, values;
+    const char* fault;  // empty: the scene loads
+  };
+  const Case cases[] = {
+      {2, 1, ""},
+      {8, 7, ""},
+      {8, 3,
+       "object 'Game_Manager': component 'DifficultyManager': field 'difficulties[0].addGlobalSpeedOffset': needs "
+       "one value per opponent (7), has 3 (the grid has 8 cars: Game_Manager.howManyCarsInRace)"},
+      {4, 2, "field 'difficulties[0].addGlobalSpeedOffset': needs one value per opponent (3), has 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cars) + " cars, " + std::to_string(c.values) + " values");
+    RaceSceneOptions o = Grid(c.cars);
+    o.difficultyValues = c.values;
+    RaceTestWorld race(o);
+    try {
+      race.load();
+      EXPECT_STREQ(c.fault, "") << "the scene was accepted";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(c.fault), "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(RaceBootstrap, TestModeRacesThePlacedCars) {

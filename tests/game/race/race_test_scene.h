@@ -1,11 +1,11 @@
 #pragma once
 // A small track scene for race tests, written to a scratch content folder:
 // the track interface (a page manager with pages 0…12), the race manager with
-// its countdown and difficulty table, the lap counter on the start line, four
-// start positions, two chase cameras, the heads-up objects, the event system
-// with the three result buttons, the touch layer and the name entry. Car
-// templates are tiny cars (a kinematic body, a CarController with its wheel
-// objects, a CarPathFollow and an enabled CarAI).
+// its countdown and difficulty table, the lap counter on the start line, the
+// start positions (four unless told), two chase cameras, the heads-up objects,
+// the event system with the three result buttons, the touch layer and the name
+// entry. Car templates are tiny cars (a kinematic body, a CarController with its
+// wheel objects, a CarPathFollow and an enabled CarAI).
 //
 //   RaceSceneOptions o;             // choose the assets and the scene's variations
 //   RaceTestWorld race(o);          // writes the files, opens a World
@@ -48,7 +48,7 @@ enum Id : int {
   kTxtTimer = 7,
   kTxtP1Lap = 8,
   kTxtP2Lap = 9,
-  kStart1 = 10,  // … kStart1 + 3
+  kStart1 = 200,  // … kStart1 + the number of start positions − 1
   kCamP1 = 20,
   kCamP2 = 21,
   kLine1 = 22,
@@ -86,8 +86,10 @@ struct RaceSceneOptions {
   int howManyCarsInRace = 4;
   float congratulationTime = 2.0f;
   int lapNumber = 3;
-  /// Start positions 01…04 present.
+  /// Start positions present, by slot ("Start_Position_01", …).
   std::vector<bool> startPositions = {true, true, true, true};
+  /// Values per list of each difficulty of the DifficultyManager (one per opponent).
+  int difficultyValues = 3;
   /// Cars already in the scene: their playerNumber (test mode) — placeholders otherwise.
   std::vector<int> placedCars;
   /// Championship: AI difficulty per track of championship 0, and the current track.
@@ -152,11 +154,13 @@ inline json Plain(int id, const std::string& name, bool active = true) {
   return {{"id", id}, {"name", name}, {"active", active}};
 }
 
-inline json DifficultyTable() {
-  json one = {{"addGlobalSpeedOffset", {0, 0, 0}}, {"waypointSuccesRate", {100, 100, 100}},
-              {"waypointMinTarget", {0, 0, 0}},    {"waypointMaxTarget", {0, 0, 0}},
-              {"speedSuccesRate", {100, 100, 100}}, {"speedOffset", {0, 0, 0}},
-              {"rotationSuccesRate", {100, 100, 100}}, {"rotationOffset", {0, 0, 0}}};
+/// Three difficulties whose lists hold `values` neutral values each.
+inline json DifficultyTable(int values = 3) {
+  const json zeros = std::vector<float>(static_cast<size_t>(values), 0.0f);
+  const json sure = std::vector<int>(static_cast<size_t>(values), 100);
+  json one = {{"addGlobalSpeedOffset", zeros}, {"waypointSuccesRate", sure}, {"waypointMinTarget", zeros},
+              {"waypointMaxTarget", zeros},    {"speedSuccesRate", sure},    {"speedOffset", zeros},
+              {"rotationSuccesRate", sure},    {"rotationOffset", zeros}};
   return {{"difficulties", json::array({one, one, one})}};
 }
 
@@ -215,7 +219,7 @@ inline json TrackScene(const RaceSceneOptions& o) {
                            {"fields",
                             {{"txt_Countdown", kCountdownText}, {"list_Txt", o.countdownTexts}, {"list_Audio", textsAudio}}}},
                           {{"type", "AudioSource"}},
-                          {{"type", "DifficultyManager"}, {"fields", DifficultyTable()}},
+                          {{"type", "DifficultyManager"}, {"fields", DifficultyTable(o.difficultyValues)}},
                       })}});
   objects.push_back(TextObject(kCountdownText, "Txt_Countdown"));
 
@@ -240,10 +244,10 @@ inline json TrackScene(const RaceSceneOptions& o) {
   objects.push_back(TextObject(kTxtP1Lap, "Txt_P1_Lap"));
   objects.push_back(TextObject(kTxtP2Lap, "Txt_P2_Lap"));
 
-  for (int i = 0; i < 4; ++i)
-    if (i < static_cast<int>(o.startPositions.size()) && o.startPositions[i])
+  for (int i = 0; i < static_cast<int>(o.startPositions.size()); ++i)
+    if (o.startPositions[static_cast<size_t>(i)])
       objects.push_back({{"id", kStart1 + i},
-                         {"name", "Start_Position_0" + std::to_string(i + 1)},
+                         {"name", Game_Manager::StartPositionName(i)},
                          {"position", {2.0 * i, 1.0, 5.0}},
                          {"rotation", {0, 90, 0}}});
 

@@ -219,7 +219,7 @@ TEST_F(Track01Test, LoadsWithoutAnErrorAndHoldsEveryObjectTheRaceLooksUp) {
   for (const engine::GameObject* z : zones) {
     const auto* t = z->get_component<TriggersAI>();
     ASSERT_NE(t, nullptr) << z->name;
-    EXPECT_EQ(t->l_allowRandomValue.size(), 4u) << z->name;
+    EXPECT_EQ(t->l_allowRandomValue.size(), static_cast<size_t>(gm.howManyCarsInRace)) << z->name;
   }
   EXPECT_GE(world->find_all_with_tag("RespawnZone").size(), 1u);
 }
@@ -227,7 +227,11 @@ TEST_F(Track01Test, LoadsWithoutAnErrorAndHoldsEveryObjectTheRaceLooksUp) {
 TEST_F(Track01Test, EveryGridCarCanRaceAndBeComputerDriven) {
   Open();
   const auto& slots = Manager().inventoryItemCar->inventoryItem;
-  ASSERT_EQ(slots.size(), 4u);
+  // A slot for every car of the biggest grid (8), so that no slot falls back to slot 0's car.
+  ASSERT_EQ(slots.size(), 8u);
+  // Both players browse the same cars: prices and purchases go by the index in these lists.
+  ASSERT_EQ(slots[1].Cars.size(), slots[0].Cars.size());
+  for (size_t c = 0; c < slots[0].Cars.size(); ++c) EXPECT_EQ(slots[1].Cars[c].path, slots[0].Cars[c].path) << c;
   std::set<std::string> templates;
   for (size_t s = 0; s < slots.size(); ++s) {
     EXPECT_EQ(slots[s].Cars.size(), 4u) << "slot " << s;
@@ -362,10 +366,16 @@ TEST_F(Track01Test, FourCarsStandOnTheGridAndDriveOffAfterTheCountdown) {
     const CarController& car = *cars[static_cast<size_t>(i)];
     EXPECT_FALSE(car.b_CountdownActivate);
     const float moved = car.game_object().transform.position().z - grid[static_cast<size_t>(i)].z;
-    if (i == 0)
-      EXPECT_NEAR(moved, 0.0f, 0.05f);  // nobody presses player 1's pedal
-    else
+    if (i == 0) {
+      // Nobody presses player 1's pedal: no throttle at all. A computer car leaving the grid
+      // behind it may nudge it, so its place is only held to a car's length or two (driving,
+      // it would be far down the straight by now).
+      EXPECT_EQ(car.Input_Acceleration, 0.0f);
+      EXPECT_FALSE(car.b_CarAccelerate);
+      EXPECT_LT(std::fabs(moved), 1.0f);
+    } else {
       EXPECT_GT(moved, 5.0f);
+    }
   }
   EXPECT_TRUE(Laps().startTimer);
 }
@@ -395,7 +405,9 @@ TEST_F(Track01Test, EasyOpponentsAreClearlySlowerThanExpertOnes) {
   for (int difficulty : {0, 2}) {
     Fresh();
     Open("Arcade", difficulty);
-    Run(45.0f);
+    // Until the Expert field, running close together, reaches the first hairpin, where a
+    // touch between two cars can cost one of them more than any handicap.
+    Run(25.0f);
     const float length = Circuit().Length;
     for (CarController* car : Cars()) progress[difficulty].push_back(car ? Progress(*car, length) : 0.0f);
   }

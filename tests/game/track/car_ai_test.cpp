@@ -681,13 +681,40 @@ class TriggerZoneTest : public RaceWorldTest {
   TriggersAI* zone = nullptr;
 };
 
-TEST_F(TriggerZoneTest, InitTakesTheDriversOfTheCarsThatAreThere) {
+TEST_F(TriggerZoneTest, InitKeepsEveryDriverAtItsCarsIndex) {
+  zone->l_allowRandomValue = {true, true, true, false};
+  zone->l_targetsValues = {0, 0, 0, 0.3f};
+  zone->successRate_BestTargetPos = {100, 100, 100, 100};
   const std::vector<engine::Ref<CarController>> cars = {human, &CarOf(*second), nullptr, &CarOf(*third)};
   zone->InitTriggersAI(cars);
-  ASSERT_EQ(zone->l_Cars.size(), 3u);
+  ASSERT_EQ(zone->l_Cars.size(), 4u);
   EXPECT_FALSE(zone->l_Cars[0]->enabled()) << "the human car's disabled driver";
   EXPECT_EQ(zone->l_Cars[1].get(), second);
-  EXPECT_EQ(zone->l_Cars[2].get(), third);
+  EXPECT_FALSE(zone->l_Cars[2]) << "the missing car keeps its place";
+  EXPECT_EQ(zone->l_Cars[3].get(), third);
+  // So the fourth car takes the fourth values, not the third ones.
+  zone->on_trigger_enter(*CarOf(*third).BodyCollider->get_component<engine::Collider>());
+  EXPECT_FALSE(third->allowRandomValues);
+  EXPECT_EQ(third->Target->transform.local_position(), Vector3(0.3f, 0, 0));
+
+  // A second grid replaces the first.
+  zone->InitTriggersAI({human, &CarOf(*second)});
+  EXPECT_EQ(zone->l_Cars.size(), 2u);
+}
+
+TEST_F(TriggerZoneTest, ACarPastTheZonesListsIsLeftAloneAndTheShortListReported) {
+  track_test::LogCatcher log;
+  zone->l_allowRandomValue = {true, false};
+  zone->l_targetsValues = {0, 0.25f};
+  zone->successRate_BestTargetPos = {100, 100};
+  zone->InitTriggersAI({human, &CarOf(*second), &CarOf(*third)});
+  EXPECT_TRUE(log.Has({"TriggersAI on 'Zone'", "field 'l_allowRandomValue' has 2 entries for the 3 cars", "cars 3 to 3"}));
+  third->Target->transform.set_local_position({0.1f, 0, 0});
+  zone->on_trigger_enter(*CarOf(*third).BodyCollider->get_component<engine::Collider>());
+  EXPECT_TRUE(third->allowRandomValues);
+  EXPECT_EQ(third->Target->transform.local_position(), Vector3(0.1f, 0, 0));
+  zone->on_trigger_enter(*CarOf(*second).BodyCollider->get_component<engine::Collider>());
+  EXPECT_FALSE(second->allowRandomValues) << "the cars inside the lists still take their values";
 }
 
 TEST_F(TriggerZoneTest, AnEnteringCarTakesItsZoneValues) {
