@@ -268,27 +268,7 @@ class TrackBuilderFileTest : public ::testing::Test {
   ~TrackBuilderFileTest() override { std::filesystem::remove_all(dir); }
 
   /// Loads a scene whose TrackBuilder has `fields`; returns the load error, or "" when it loads.
-  std::string Load(const nlohmann::json& fields) {
-    nlohmann::json waypoints = nlohmann::json::array();
-    for (const Vector3& p : Octagon()) waypoints.push_back({{"position", {p.x, p.y, p.z}}});
-    const nlohmann::json scene = {
-        {"scene", "Builder"},
-        {"objects",
-         {{{"id", 1},
-           {"name", "Track_Path"},
-           {"components",
-            {{{"type", "WaypointCircuit"}},
-             {{"type", "TrackLayout"}, {"fields", {{"waypoints", waypoints}}}},
-             {{"type", "TrackBuilder"}, {"fields", fields}}}}}}}};
-    testing_support::write_file(dir + "/scenes/builder.json", scene.dump());
-    engine::World world(testing_support::config_for(dir));
-    try {
-      world.scenes().load_scene_file("scenes/builder.json", "Builder");
-    } catch (const engine::DataError& e) {
-      return e.what();
-    }
-    return "";
-  }
+  std::string Load(const nlohmann::json& fields) { return track_test::LoadBuilderScene(dir, Octagon(), fields); }
 
   std::string dir;
   track_test::LogCatcher log;

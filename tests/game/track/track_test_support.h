@@ -7,11 +7,41 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/data/data_error.h"
+#include "engine/scene/scene_manager.h"
+#include "support/test_world.h"
 #include "game/track/waypoint_circuit.h"
 
 namespace track_test {
+
+/// Writes a scene under `dir` whose "Track_Path" has a layout of `waypoints` and a TrackBuilder with
+/// `fields`, and loads it; returns the load error, or "" when it loads.
+inline std::string LoadBuilderScene(const std::string& dir, const std::vector<engine::Vector3>& waypoints,
+                                    const nlohmann::json& fields) {
+  nlohmann::json points = nlohmann::json::array();
+  for (const engine::Vector3& p : waypoints) points.push_back({{"position", {p.x, p.y, p.z}}});
+  const nlohmann::json scene = {
+      {"scene", "Builder"},
+      {"objects",
+       {{{"id", 1},
+         {"name", "Track_Path"},
+         {"components",
+          {{{"type", "WaypointCircuit"}},
+           {{"type", "TrackLayout"}, {"fields", {{"waypoints", points}}}},
+           {{"type", "TrackBuilder"}, {"fields", fields}}}}}}}};
+  testing_support::write_file(dir + "/scenes/builder.json", scene.dump());
+  engine::World world(testing_support::config_for(dir));
+  try {
+    world.scenes().load_scene_file("scenes/builder.json", "Builder");
+  } catch (const engine::DataError& e) {
+    return e.what();
+  }
+  return "";
+}
 
 /// Builds "Track_Path" with a WaypointCircuit whose waypoints are children at `positions`.
 inline WaypointCircuit& MakeCircuit(engine::World& world, const std::vector<engine::Vector3>& positions,
