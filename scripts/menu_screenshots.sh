@@ -37,6 +37,7 @@ shot menu_mode 250 Return@3.0
 shot menu_cars 330 Return@3.0 Return@3.6 RightArrow@4.4
 shot menu_cars_two_players 330 DownArrow@2.8 Return@3.0 Return@3.6 RightArrow@4.4
 shot menu_tracks 330 Return@3.0 Return@3.6 Return@4.4
+shot menu_tracks_locked 400 Return@3.0 Return@3.6 Return@4.4 RightArrow@5.0 Return@5.3 Return@5.6 Return@5.9
 shot menu_tracks_time_trial 360 Return@3.0 DownArrow@3.4 Return@3.8 Return@4.6
 shot menu_loading 301 Return@3.0 Return@3.6 Return@4.4 Return@5.0
 shot menu_options 260 DownArrow@2.8 DownArrow@3.1 Return@3.4
