@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the car templates (content/templates/cars/car_01.json ...) from one base car: the same
 parts and references, each car with its own body, wheels, suspension, colliders and handling
-(the shapes and values are in scripts/cars/car_specs.py). The output is committed; run it after a
+(the shapes and values are in scripts/cars/car_designs.py). The output is committed; run it after a
 change and commit the templates:
 
     python3 scripts/build_car_templates.py [OUT_DIR]     (default content/templates/cars)
@@ -44,24 +44,24 @@ TAIL = (0.9, 0.08, 0.06, 1)
 AMBER = (1.0, 0.62, 0.1, 1)
 CHROME = (0.78, 0.8, 0.84, 1)
 
-def build(spec):
+def build(car):
     t = copy.deepcopy(BASE)
-    t['name'] = spec['name']
+    t['name'] = car['name']
     cc = comp(t, 'CarController')['fields']
     ai_comp = comp(t, 'CarAI')
     rb = comp(t, 'Rigidbody')['fields']
 
     # ---- suspension: the springs carry the car with its ray origins d_eq above the ground
-    m, k, rl, yr = spec['mass'], spec['spring'], spec['restLength'], spec['rayY']
+    m, k, rl, yr = car['mass'], car['spring'], car['restLength'], car['rayY']
     d_eq = rl - m * G / (4 * k)
     d_eq = round(d_eq, 3)
     h0 = round(d_eq - yr, 3)   # origin height above the ground at rest
     ground = -h0               # the ground in the car's frame
     rb['mass'] = m
-    cc.update(springConstant=k, damperConstant=spec['damper'], restLength=rl, dis=rl)
+    cc.update(springConstant=k, damperConstant=car['damper'], restLength=rl, dis=rl)
 
     # ---- wheels and rays
-    fw, rw = spec['front'], spec['rear']
+    fw, rw = car['front'], car['rear']
     cc['offsetWheelFront'] = round(fw['r'] + 0.03, 4)
     cc['offsetWheelRear'] = round(rw['r'] + 0.03, 4)
     cc['SpringHeight'] = round(max(fw['r'], rw['r']) + 0.055, 4)
@@ -76,11 +76,11 @@ def build(spec):
         rim = wheel.get('rim')
         if rim:
             spin['children'] = [{
-                'id': spec['_ids'](), 'name': 'Rim_' + side, 'layer': 8,
+                'id': car['_ids'](), 'name': 'Rim_' + side, 'layer': 8,
                 'components': [mesh('Cylinder', rim, [1.2 * wheel['r'], wheel['w'] + 0.006, 1.2 * wheel['r']], [0, 0, 90])]}]
 
     # ---- colliders, roof trigger, helpers
-    b = spec['collider']
+    b = car['collider']
     body = find(t, 'BodyCollider')
     body['position'] = r3([0, b['y'], 0])
     comp(body, 'BoxCollider')['fields']['size'] = r3(b['size'])
@@ -90,40 +90,40 @@ def build(spec):
         comp(o, 'CapsuleCollider')['fields'].update(radius=b['capsuleR'], height=b['capsuleH'])
     roof = find(t, 'ColliderCarOnBack')
     top = b['y'] + b['size'][1] / 2
-    roof['position'] = r3([0, top + 0.02, spec.get('roofZ', 0)])
-    comp(roof, 'BoxCollider')['fields']['size'] = r3([spec['roofSize'][0], 0.04, spec['roofSize'][1]])
+    roof['position'] = r3([0, top + 0.02, car.get('roofZ', 0)])
+    comp(roof, 'BoxCollider')['fields']['size'] = r3([car['roofSize'][0], 0.04, car['roofSize'][1]])
     half_w, half_l = b['size'][0] / 2, b['size'][2] / 2
     find(t, 'Pivot_FrontRight')['position'] = r3([half_w + 0.08, yr, half_l - 0.03])
     find(t, 'Pivot_RearRight')['position'] = r3([half_w + 0.08, yr, -(half_l - 0.03)])
     find(t, 'Front_Ray_SlowCar')['position'] = r3([0, ground + 0.08, half_l + 0.02])
-    find(t, 't_ApplyForce')['position'] = r3([0, ground + 0.07, spec.get('driveZ', 0)])
-    find(t, 'camTarget')['position'] = r3(spec['camTarget'])
-    cc['com'] = r3([0, ground + 0.07, spec.get('comZ', 0)])
+    find(t, 't_ApplyForce')['position'] = r3([0, ground + 0.07, car.get('driveZ', 0)])
+    find(t, 'camTarget')['position'] = r3(car['camTarget'])
+    cc['com'] = r3([0, ground + 0.07, car.get('comZ', 0)])
 
     # ---- handling
-    cc.update(spec['handling'])
-    ai_comp['fields'].update(spec.get('ai', {}))
-    if spec.get('aiEnabled', True): ai_comp.pop('enabled', None)
+    cc.update(car['handling'])
+    ai_comp['fields'].update(car.get('ai', {}))
+    if car.get('aiEnabled', True): ai_comp.pop('enabled', None)
 
     # ---- the visible body: parts in the car's frame, under Body_Model
     grp = find(t, 'Grp_BodyPlusBlobShadow')
     bm = find(t, 'Body_Model')
-    main = spec['parts'][0]
+    main = car['parts'][0]
     bm['position'] = r3(main['pos'])
     bm['components'] = [mesh(main['prim'], main['colour'], main['size'], main.get('rot'), main.get('lit', True))]
     children = []
-    for p in spec['parts'][1:]:
+    for p in car['parts'][1:]:
         pos = [p['pos'][i] - main['pos'][i] for i in range(3)]
         mirrored = [(p['name'], pos)]
         if p.get('mirror'):
             mirrored = [(p['name'] + '_L', [-pos[0], pos[1], pos[2]]), (p['name'] + '_R', pos)]
         for name, q in mirrored:
-            children.append({'id': spec['_ids'](), 'name': name, 'layer': 8, 'position': r3(q),
+            children.append({'id': car['_ids'](), 'name': name, 'layer': 8, 'position': r3(q),
                              'components': [mesh(p['prim'], p['colour'], p['size'], p.get('rot'), p.get('lit', True))]})
     bm['children'] = children
     shadow = find(t, 'Blob_Shadow')
     shadow['position'] = r3([0, ground + 0.005, 0])
-    comp(shadow, 'MeshRenderer')['fields']['size'] = r3([spec['shadow'][0], 1, spec['shadow'][1]])
+    comp(shadow, 'MeshRenderer')['fields']['size'] = r3([car['shadow'][0], 1, car['shadow'][1]])
     return t, dict(h0=h0, d_eq=d_eq)
 
 def ids_from(start):
@@ -141,13 +141,13 @@ def curve(v0):
 def P(name, prim, colour, size, pos, rot=None, lit=True, mirror=False):
     return dict(name=name, prim=prim, colour=colour, size=size, pos=pos, rot=rot, lit=lit, mirror=mirror)
 
-exec(open(os.path.join(HERE, 'cars', 'car_specs.py')).read())
+exec(open(os.path.join(HERE, 'cars', 'car_designs.py')).read())
 
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(HERE), 'content', 'templates', 'cars')
-for file, spec in SPECS.items():
-    spec['_ids'] = ids_from(42)
-    t, info = build(spec)
+for file, car in CARS.items():
+    car['_ids'] = ids_from(42)
+    t, info = build(car)
     with open(os.path.join(out, file), 'w') as f:
         json.dump(t, f, indent=2)
         f.write('\n')
-    print(file, spec['name'], 'ride height %.3f, ray rest %.3f' % (info['h0'], info['d_eq']))
+    print(file, car['name'], 'ride height %.3f, ray rest %.3f' % (info['h0'], info['d_eq']))

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/field_path_walker.h"
 #include "engine/ui/ui_action.h"
 
 namespace engine {
@@ -30,54 +31,17 @@ struct Place {
   }
 };
 
-// Walks one component's fields, keeping the path of the field being visited, and
-// checks every action it passes.
-class ActionWalker final : public UiActionVisitor {
+// Checks every action of one component's fields, naming the field path.
+class ActionWalker final : public FieldPathWalker {
  public:
-  explicit ActionWalker(const Place& place) : place_(place) { stack_.push_back({"", 0}); }
+  explicit ActionWalker(const Place& place) : place_(place) {}
 
   void action(const UiAction& a) override {
-    if (UiActionProblem p = a.problem()) place_.fail(stack_.back().path + "." + p.field, p.what);
+    if (UiActionProblem p = a.problem()) place_.fail(current_path() + "." + p.field, p.what);
   }
-
-  void value(const char* n, bool&) override { label(n); }
-  void value(const char* n, int&) override { label(n); }
-  void value(const char* n, float&) override { label(n); }
-  void value(const char* n, std::string&) override { label(n); }
-  void value(const char* n, Vector2&) override { label(n); }
-  void value(const char* n, Vector3&) override { label(n); }
-  void value(const char* n, Quaternion&) override { label(n); }
-  void value(const char* n, Color&) override { label(n); }
-  void value(const char* n, LayerMask&) override { label(n); }
-  void enumeration(const char* n, int&, const EnumInfo&) override { label(n); }
-  void reference(const char* n, Handle&, const RefInfo&) override { label(n); }
-  void template_ref(const char* n, TemplateRef&) override { label(n); }
-  void asset_ref(const char* n, std::string&, Object*&, std::string_view) override { label(n); }
-  bool begin_record(const char* n) override {
-    stack_.push_back({label(n), 0});
-    return true;
-  }
-  void end_record() override { stack_.pop_back(); }
-  bool begin_list(const char* n, size_t&) override {
-    stack_.push_back({label(n), 0});
-    return true;
-  }
-  void end_list() override { stack_.pop_back(); }
 
  private:
-  struct Frame {
-    std::string path;
-    size_t index;
-  };
-  // The path of the next field (named) or list element (nullptr).
-  std::string label(const char* n) {
-    Frame& f = stack_.back();
-    if (n) return f.path.empty() ? std::string(n) : f.path + "." + n;
-    return f.path + "[" + std::to_string(f.index++) + "]";
-  }
-
   const Place& place_;
-  std::vector<Frame> stack_;
 };
 
 std::string num(float v) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/field_path_walker.h"
 #include "engine/ui/ui_action.h"
 
 namespace content_check {
@@ -64,39 +65,24 @@ FileKind kind_of(std::string_view type, const std::string& path, const std::stri
 }
 
 /// Walks one component's or asset's fields keeping the path of the field visited.
-class ReferenceWalker final : public engine::UiActionVisitor {
+class ReferenceWalker final : public engine::FieldPathWalker {
  public:
   ReferenceWalker(std::string_view type, const FaultPlace& where, ContentContext& context)
-      : type_(type), where_(where), context_(context) {
-    stack_.push_back({"", 0});
-  }
+      : type_(type), where_(where), context_(context) {}
 
-  void value(const char* n, std::string& v) override { file(label(n), v); }
-  void value(const char* n, bool&) override { label(n); }
-  void value(const char* n, int&) override { label(n); }
-  void value(const char* n, float&) override { label(n); }
-  void value(const char* n, engine::Vector2&) override { label(n); }
-  void value(const char* n, engine::Vector3&) override { label(n); }
-  void value(const char* n, engine::Quaternion&) override { label(n); }
-  void value(const char* n, engine::Color&) override { label(n); }
-  void value(const char* n, engine::LayerMask&) override { label(n); }
-  void enumeration(const char* n, int&, const engine::EnumInfo&) override { label(n); }
-  void reference(const char* n, engine::Handle&, const engine::RefInfo&) override { label(n); }
-  void template_ref(const char* n, engine::TemplateRef&) override { label(n); }
-  void asset_ref(const char* n, std::string&, engine::Object*&, std::string_view) override { label(n); }
-  bool begin_record(const char* n) override {
-    stack_.push_back({label(n), 0});
-    return true;
+  /// A text field that names a content file: the file must be there (and decode).
+  void text(const std::string& path, std::string& value) override {
+    const FaultPlace at = where_.at_field(path);
+    switch (kind_of(type_, path, value)) {
+      case FileKind::Picture: context_.add_if(at, context_.files.picture_problem(value)); break;
+      case FileKind::Sound: context_.add_if(at, context_.files.sound_problem(value)); break;
+      case FileKind::Other: context_.add_if(at, context_.files.file_problem(value)); break;
+      case FileKind::None: break;
+    }
   }
-  void end_record() override { stack_.pop_back(); }
-  bool begin_list(const char* n, size_t&) override {
-    stack_.push_back({label(n), 0});
-    return true;
-  }
-  void end_list() override { stack_.pop_back(); }
 
   void action(const engine::UiAction& a) override {
-    const std::string at = stack_.back().path + ".";
+    const std::string at = current_path() + ".";
     using Arg = engine::ActionArgument;
     const bool byName = (a.component == "LoadAScene" && (a.operation == "Vexo_LoadAScene" || a.operation == "E_Load_LCD")) ||
                         (a.component == "MainMenuManageChooses" && a.operation == "E_Load_LCD");
@@ -120,30 +106,9 @@ class ReferenceWalker final : public engine::UiActionVisitor {
   }
 
  private:
-  struct Frame {
-    std::string path;
-    size_t index;
-  };
-  std::string label(const char* n) {
-    Frame& f = stack_.back();
-    if (n) return f.path.empty() ? std::string(n) : f.path + "." + n;
-    return f.path + "[" + std::to_string(f.index++) + "]";
-  }
-
-  void file(const std::string& path, const std::string& value) {
-    const FaultPlace at = where_.at_field(path);
-    switch (kind_of(type_, path, value)) {
-      case FileKind::Picture: context_.add_if(at, context_.files.picture_problem(value)); break;
-      case FileKind::Sound: context_.add_if(at, context_.files.sound_problem(value)); break;
-      case FileKind::Other: context_.add_if(at, context_.files.file_problem(value)); break;
-      case FileKind::None: break;
-    }
-  }
-
   std::string_view type_;
   const FaultPlace& where_;
   ContentContext& context_;
-  std::vector<Frame> stack_;
 };
 
 }  // namespace

@@ -7,10 +7,10 @@ GREEN = (0.15, 0.6, 0.28, 1)
 WHITE = (0.93, 0.93, 0.93, 1)
 GREY = (0.34, 0.35, 0.38, 1)
 
-SPECS = {}
+CARS = {}
 
 # Car_01: the all-round rally hatch (the old car's suspension, colliders and handling).
-SPECS['car_01.json'] = dict(
+CARS['car_01.json'] = dict(
     name='Car_01', aiEnabled=False, mass=5, spring=175, damper=10, restLength=0.2, rayY=0.02,
     front=dict(r=0.055, w=0.05, x=0.11, z=0.15, rim=WHITE),
     rear=dict(r=0.055, w=0.05, x=0.11, z=0.15, rim=WHITE),
@@ -39,7 +39,7 @@ SPECS['car_01.json'] = dict(
     ])
 
 # Car_02: the small nimble kart: light, quick to steer, grips hard, lowest top speed.
-SPECS['car_02.json'] = dict(
+CARS['car_02.json'] = dict(
     name='Car_02', mass=4, spring=196, damper=9, restLength=0.16, rayY=0.02,
     front=dict(r=0.045, w=0.045, x=0.125, z=0.125, rim=CHROME),
     rear=dict(r=0.05, w=0.06, x=0.13, z=0.125, rim=CHROME),
@@ -68,7 +68,7 @@ SPECS['car_02.json'] = dict(
     ])
 
 # Car_03: the low wide sports car: fast, sure-footed, slow off the line.
-SPECS['car_03.json'] = dict(
+CARS['car_03.json'] = dict(
     name='Car_03', mass=5, spring=245, damper=12, restLength=0.17, rayY=0.02,
     front=dict(r=0.05, w=0.055, x=0.13, z=0.16, tyre=DARK, rim=(0.22, 0.22, 0.24, 1)),
     rear=dict(r=0.055, w=0.07, x=0.135, z=0.16, tyre=DARK, rim=(0.22, 0.22, 0.24, 1)),
@@ -95,7 +95,7 @@ SPECS['car_03.json'] = dict(
     ])
 
 # Car_04: the long muscle car: heavy, the highest top speed and a strong push, but it slides.
-SPECS['car_04.json'] = dict(
+CARS['car_04.json'] = dict(
     name='Car_04', mass=6, spring=184, damper=11, restLength=0.22, rayY=0.02,
     front=dict(r=0.055, w=0.05, x=0.12, z=0.18, rim=CHROME),
     rear=dict(r=0.065, w=0.075, x=0.125, z=0.18, rim=CHROME),
