@@ -86,10 +86,14 @@ TEST_F(MenuRun, PlainStartOpensTheHubOnAFreshStore) {
   std::ifstream in(dir_ + "/dump.json");
   const nlohmann::json dump = nlohmann::json::parse(in);
   EXPECT_EQ(dump["scene"], "Menu");
-  for (const auto& o : dump["objects"])
-    if (o["name"] == "Canvas_MainMenu")
-      for (const auto& c : o["components"])
-        if (c["type"] == "Menu_Manager") EXPECT_EQ(c["fields"]["CurrentPage"], 0) << "the hub";
+  for (const auto& o : dump["objects"]) {
+    if (o["name"] != "Canvas_MainMenu") continue;
+    for (const auto& c : o["components"]) {
+      if (c["type"] == "Menu_Manager") {
+        EXPECT_EQ(c["fields"]["CurrentPage"], 0) << "the hub";
+      }
+    }
+  }
 
   auto store = engine::Store::open_in_folder(dir_);
   EXPECT_EQ(store->get_int(PrefKeys::TotalCoins), 10000);
