@@ -1,0 +1,46 @@
+#pragma once
+// RaceResultTable: the table of every car on the arcade result page: place,
+// name and time, one row per car in race order, refreshed every frame while
+// the page is shown. A car still racing shows its running time (the race
+// clock) until it crosses the line. Rows use the score-row template of the
+// championship page (place, name, time, points; the points text stays empty).
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/data/fields.h"
+#include "game/progress/lap_counter.h"
+
+class RaceResultTable : public engine::Component {
+  VEXO_COMPONENT(RaceResultTable)
+ public:
+  engine::Ref<LapCounter> lapCounter;               ///< found on "StartLine_lapCounter" when empty
+  engine::Ref<engine::GameObject> objScoreContent;  ///< parent of the rows
+  engine::TemplateRef objScore;                     ///< the score-row template
+  std::string stringForPlayerText = "P";
+  std::string stringForCPUText = "CPU";
+  bool useCarName = false;                          ///< computer cars by their object's name
+  engine::Color playerColor{1.0f, 0.58f, 0.12f, 1.0f};  ///< name colour of the human players' rows
+
+  template <class V>
+  void fields(V& v) {
+    v("lapCounter", lapCounter);
+    v("objScoreContent", objScoreContent);
+    v("objScore", objScore);
+    v("stringForPlayerText", stringForPlayerText);
+    v("stringForCPUText", stringForCPUText);
+    v("useCarName", useCarName);
+    v("playerColor", playerColor);
+  }
+
+  /// Builds the rows once the lap counter is known, then refreshes them.
+  void on_update() override;
+
+  /// Car indices in race order: finished cars by place, then the cars still racing by
+  /// place, then any car without a place, each group in car-index order.
+  static std::vector<int> RaceOrder(const LapCounter& counter);
+
+ private:
+  std::vector<engine::Ref<engine::GameObject>> rows_;
+};
