@@ -8,6 +8,7 @@
 // manager, so it carries on when this page's scene is replaced.
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/sequence/sequence.h"
 #include "engine/ui/canvas_group.h"
 #include "game/championship/v2_championship.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/data/fields.h"
 #include "game/progress/lap_counter.h"
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/data/fields.h"
 #include "engine/ui/text.h"
 #include "game/championship/update_sprite_scale.h"

@@ -3,6 +3,7 @@
 // picture, name and place in the series ("Track 2/4") of a championship track.
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 

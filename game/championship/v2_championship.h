@@ -16,6 +16,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "game/championship/championship_state.h"

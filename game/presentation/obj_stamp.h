@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/input/key_code.h"
 #include "engine/sequence/sequence.h"
