@@ -18,6 +18,7 @@
 #include "engine/platform/application.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "apps/championship_run.h"
 #include "apps/race_report.h"
 #include "apps/report.h"
 #include "apps/validate.h"
@@ -70,7 +71,7 @@ struct Options {
   int difficulty = -1;
   int car = -1;
   bool autopilot = false;
-  std::string until;  // "", "race-finished" or "all-finished"
+  std::string until;  // "", "race-finished", "all-finished" or "championship-finished"
   std::string results_json;  // every car's result after the run, for `vexo report`
   bool frames_given = false;
 };
@@ -158,6 +159,9 @@ int run(const Options& o, const char* argv0) {
 
   RaceReport report;
   world.add_system(report);
+  // With --autopilot a championship also goes on by itself from one race to the next.
+  championship_run::PagePresser page_presser;
+  if (o.autopilot) world.add_system(page_presser);
 
   if (!o.headless) {
     WindowedOptions w;
@@ -181,6 +185,7 @@ int run(const Options& o, const char* argv0) {
     // Run until the race reaches the asked state; the frame count is the limit.
     const int limit = o.frames_given ? o.frames : 200000;
     auto reached = [&] {
+      if (o.until == "championship-finished") return championship_run::finished(world);
       return o.until == "race-finished" ? RaceReport::result_page_shown(world) : RaceReport::all_cars_finished(world);
     };
     int i = 0;
@@ -196,6 +201,7 @@ int run(const Options& o, const char* argv0) {
                       std::to_string(world.time()) + " s)");
   }
   if ((!o.until.empty() || o.autopilot) && world.find_component<LapCounter>()) std::cout << report.table(world);
+  if (o.until == "championship-finished") std::cout << "\nchampionship standings\n" << championship_run::table(world);
 
   write_dump(o, world);
   return 0;
@@ -226,7 +232,7 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--autopilot", o.autopilot, "The computer drives player 1's car too (demos, soak tests)");
   app.add_option("--until", o.until, "Run headless until the race reaches this point (--frames is the limit)")
-      ->check(CLI::IsMember({"race-finished", "all-finished"}));
+      ->check(CLI::IsMember({"race-finished", "all-finished", "championship-finished"}));
   app.add_option("--results-json", o.results_json,
                  "After a headless run, write every car's place, time, best lap, respawns and laps as JSON");
   app.add_option("--window", o.window, "Window size, WIDTHxHEIGHT")->check([](const std::string& s) {

@@ -28,6 +28,8 @@ class RaceReport final : public engine::System {
 
   /// Samples laps and respawns once per frame.
   void end_frame(engine::World& world) override;
+  /// A new scene races anew (the races of a championship follow each other).
+  void scene_unloading(engine::World&) override { cars_.clear(); }
 
   /// The race end has shown a result page (arcade, championship or time-trial name entry).
   static bool result_page_shown(engine::World& world);

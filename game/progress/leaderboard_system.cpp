@@ -161,6 +161,7 @@ int LeaderboardSystem::PlayerScore() const { return RacePrefs::GetInt(*this, Pre
 std::string LeaderboardSystem::PlayerName() const { return txt_PlayerName ? txt_PlayerName->text : std::string(); }
 
 void LeaderboardSystem::InitPlayerScore() {
+  validated_ = false;
   if (txt_Leaderboard_Score) txt_Leaderboard_Score->text = F_Timer(static_cast<float>(PlayerScore()) * 0.001f);
 }
 
@@ -208,7 +209,12 @@ void LeaderboardSystem::SupprLetter() {
 }
 
 void LeaderboardSystem::Validate() {
+  if (validated_) {
+    engine::log::debug("LeaderboardSystem on '" + game_object().name + "': this finish is stored already");
+    return;
+  }
   if (!txt_PlayerName) return Report("txt_PlayerName", "no name widget is set; the result is not stored");
+  validated_ = true;
   const std::string name = SafeName(txt_PlayerName->text);
   if (name != txt_PlayerName->text)
     engine::log::warning("LeaderboardSystem on '" + game_object().name + "': the name '" + txt_PlayerName->text +
@@ -237,6 +243,8 @@ void LeaderboardSystem::UpdateLeaderboard() {
   ShowTable(menu->SceneName[at], at < menu->TableName.size() ? menu->TableName[at] : menu->SceneName[at]);
 }
 
+void LeaderboardSystem::ShowThisTrackTable() { ShowTable(world().scenes().active_scene_name(), ""); }
+
 void LeaderboardSystem::ShowTable(const std::string& sceneName, const std::string& displayName) {
   const std::string key = PrefKeys::SceneLead(sceneName);
   std::vector<std::string> problems;
@@ -245,7 +253,7 @@ void LeaderboardSystem::ShowTable(const std::string& sceneName, const std::strin
     engine::log::error("LeaderboardSystem on '" + game_object().name + "': stored table '" + key + "': " + p);
   SortByTime(entries);
 
-  if (txt_OnLeaderboard_LCD_Name) txt_OnLeaderboard_LCD_Name->text = displayName;
+  if (txt_OnLeaderboard_LCD_Name && !displayName.empty()) txt_OnLeaderboard_LCD_Name->text = displayName;
   for (const auto* column : {&txt_OnLeaderboard_Name, &txt_OnLeaderboard_Position, &txt_OnLeaderboard_Score,
                              &txt_OnLeaderboard_Loop})
     if (*column) (*column)->text.clear();

@@ -87,6 +87,7 @@ class LeaderboardSystem : public engine::Component {
     r("SupprLetter", &LeaderboardSystem::SupprLetter);
     r("Validate", &LeaderboardSystem::Validate);
     r("UpdateLeaderboard", &LeaderboardSystem::UpdateLeaderboard);
+    r("ShowThisTrackTable", &LeaderboardSystem::ShowThisTrackTable);
   }
 
   /// A character set entry holding the separator "," is refused at load.
@@ -95,7 +96,8 @@ class LeaderboardSystem : public engine::Component {
   /// Takes the event system, draws the carousel and pre-fills the last name entered.
   void on_start() override;
 
-  /// Shows the player's finish time ("CurrentScore") on the name entry.
+  /// Shows the player's finish time ("CurrentScore") on the name entry; the next Validate
+  /// stores it.
   void InitPlayerScore();
   /// Carousel one step forward, then redraw.
   void Display_Next_Letter();
@@ -108,10 +110,14 @@ class LeaderboardSystem : public engine::Component {
   void AddLetter();
   /// Removes the last character; a name of fewer than two characters becomes "-".
   void SupprLetter();
-  /// Appends "name,ms,,ms," to the active track's table and remembers the name.
+  /// Appends "name,ms,,ms," to the active track's table and remembers the name. Once per
+  /// finish: a second press (a double click, a held key) stores nothing more.
   void Validate();
   /// Shows the table of the track selected in the menu ("ScrollMenu_Manager"'s MainMenu).
   void UpdateLeaderboard();
+  /// Shows the table of the track being raced (the time-trial result page); the title widget
+  /// keeps its text.
+  void ShowThisTrackTable();
 
   /// The name text ("" without the widget).
   std::string PlayerName() const;
@@ -138,4 +144,6 @@ class LeaderboardSystem : public engine::Component {
   const std::string& SelectedCharacter() const;
   /// One line for a required widget or data that is missing.
   void Report(const std::string& field, const std::string& what) const;
+
+  bool validated_ = false;  ///< this finish has been stored
 };

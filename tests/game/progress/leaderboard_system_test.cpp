@@ -145,16 +145,21 @@ TEST_F(LeaderboardTest, NameEntryLimitsAndTheDash) {
   EXPECT_EQ(Name(), "E ") << "an empty character is a space";
 }
 
-TEST_F(LeaderboardTest, ValidateAppendsToTheActiveTracksTable) {
+TEST_F(LeaderboardTest, ValidateAppendsToTheActiveTracksTableOncePerFinish) {
   Start();
   store().set_int(PrefKeys::CurrentScore, 83457);
   Name() = "AB";
   lb_->Validate();
   lb_->Validate();
+  EXPECT_EQ(store().get_string("Track1_Lead"), "AB,83457,,83457,") << "a second press stores nothing more";
+  lb_->InitPlayerScore();  // the next finish
+  lb_->Validate();
   EXPECT_EQ(store().get_string("Track1_Lead"), "AB,83457,,83457,AB,83457,,83457,");
   EXPECT_EQ(store().get_string(PrefKeys::LastTimeTrialPlayer), "AB");
 
   lb_->ShowTable("Track1", "First Track");
+  EXPECT_EQ(lb_->txt_OnLeaderboard_LCD_Name->text, "First Track");
+  lb_->ShowThisTrackTable();  // the track being raced; the title stays
   EXPECT_EQ(lb_->txt_OnLeaderboard_LCD_Name->text, "First Track");
   EXPECT_EQ(lb_->txt_OnLeaderboard_Name->text, "<color=#FFFFFFFF>AB\n</color><color=#FFFFFFFF>AB\n</color>");
   EXPECT_EQ(lb_->txt_OnLeaderboard_Score->text,
