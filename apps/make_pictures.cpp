@@ -4,6 +4,8 @@
 //                                 (each scene whose file holds a TrackLayout),
 //                                 made from the track as its scene builds it
 //   pictures/menu/background.png, track_background.png, lock.png, coin.png
+//   pictures/menu/championship_01.png … _03.png   the championships' badges
+//   pictures/menu/medal.png, stamp.png            results-page decorations
 // The output is the same on every run; the files are committed with the content.
 //
 //   vexo_make_pictures [--content DIR] [--out DIR]     (out defaults to the content folder)
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
     ok = Save(out, "pictures/menu/track_background.png", menu_art::Background(1280, 720, true)) && ok;
     ok = Save(out, "pictures/menu/lock.png", menu_art::Lock(128)) && ok;
     ok = Save(out, "pictures/menu/coin.png", menu_art::Coin(64)) && ok;
+    for (int tier = 0; tier < 3; ++tier)
+      ok = Save(out, "pictures/menu/championship_0" + std::to_string(tier + 1) + ".png",
+                menu_art::ChampionshipBadge(256, tier)) && ok;
+    ok = Save(out, "pictures/menu/medal.png", menu_art::Medal(256)) && ok;
+    ok = Save(out, "pictures/menu/stamp.png", menu_art::StampPlate(512, 256)) && ok;
   } catch (const std::exception& e) {
     std::cerr << "vexo_make_pictures: error: " << e.what() << "\n";
     return 1;

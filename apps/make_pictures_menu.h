@@ -14,4 +14,13 @@ engine::RgbaImage Lock(int size);
 /// A gold coin with a rim and a star on a transparent ground (prices, the player's coins).
 engine::RgbaImage Coin(int size);
 
+/// The championships' badges: a trophy cup on a round shield under `tier` + 1 stars, in
+/// bronze (tier 0, Rookie Cup), silver (1, Pro Series) or gold (2, Masters); no text.
+engine::RgbaImage ChampionshipBadge(int size, int tier);
+/// A gold medal on a ribbon (shown when the next championship unlocks).
+engine::RgbaImage Medal(int size);
+/// A plate for the results stamp: a rounded rectangle with a double rim over a slight star
+/// burst, near-white so that the Image colour tints it and a text on top reads well.
+engine::RgbaImage StampPlate(int width, int height);
+
 }  // namespace menu_art

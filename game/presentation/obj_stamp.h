@@ -1,10 +1,13 @@
 #pragma once
 // objStamp: the stamp effect with which a results badge slams onto the screen.
 // AP_LogoAnimation() remembers the badge's scale, blows it up to
-// startScaleMovement, shows its image, plays the boom and shrinks it back at
-// `speed` scale units a second; b_AnimationEnded is set once it has landed
-// (the results screen waits for it). A stamp plays once per scene. A speed of
-// 0 or less lands at once.
+// startScaleMovement, enables the Image on the same object (so the scene keeps
+// that Image disabled until then), plays a_Boom through _Source (both
+// optional) and shrinks the badge back at `speed` scale units a second;
+// b_AnimationEnded is set once it has landed (the results screen waits for
+// it). With b_WaitBeforMoving the stamp waits 0.25 s before the boom and 1 s
+// after landing. A stamp plays once per scene: nothing clears the flag.
+// A speed of 0 or less lands at once (with a warning) rather than never.
 
 #include <string>
 
@@ -49,7 +52,9 @@ class objStamp : public engine::Component {
   }
 
   /// Remembers the current local scale as startScale and starts AP_I_LogoAnimation.
+  /// The object must be active (an inactive one cannot run the sequence; logged).
   void AP_LogoAnimation();
+  /// The stamp itself; started by AP_LogoAnimation, which first sets startScale.
   engine::Sequence AP_I_LogoAnimation();
   bool Vexo_CheckIfAnimationEnded() const { return b_AnimationEnded; }
 };
