@@ -32,6 +32,8 @@
 #include "game/presentation/obj_stamp.h"
 #include "game/progress/lap_counter.h"
 
+class championshipM;
+
 class TimeResult : public engine::Component {
   VEXO_COMPONENT(TimeResult)
  public:
@@ -39,6 +41,8 @@ class TimeResult : public engine::Component {
   static constexpr std::string_view kChampionshipPage = "Result_Championship";
   /// Height of one score row, canvas units.
   static constexpr float kRowHeight = 40.0f;
+  /// Time column of a car that was still racing when the results closed.
+  static constexpr std::string_view kDidNotFinish = "DNF";
 
   std::vector<bool> TimeIsCalulated;  ///< per car: its row (or, outside a championship, its placing) is done
   engine::Ref<LapCounter> lapCounter; ///< found on "StartLine_lapCounter" when empty
@@ -166,8 +170,25 @@ class TimeResult : public engine::Component {
   /// Records the cars that have no row yet, in race order, then any left without a place.
   void CompleteRows();
   bool IsChampionship() const;
+  /// The lap counter, looked up on "StartLine_lapCounter" while empty.
+  LapCounter* FindLapCounter();
+  /// Whether the lap counter's per-car lists read by the results have one length (reported once).
+  bool ListsAgree(const LapCounter& lc);
+  /// The manager on "championshipManager" (or the surviving one); reported when there is none.
+  championshipM* FindManager() const;
+  /// The text of child `child` of a score row; reported when the template lacks it.
+  engine::Text* RowText(engine::GameObject& row, int child) const;
+  /// Gives the selection focus to `button` through the scene's event system.
+  void Focus(engine::GameObject* button) const;
+  /// Shows a stamp's object and plays its animation (nothing when not set).
+  static void PlayStamp(objStamp* stamp);
+  std::string Where() const;
 
   Vexo_ChangeButtonNavigation changeBtnNavigation;
   std::vector<bool> finishedBeforeClose_;  ///< per car: had really finished when the results closed
   bool nextPagePressed_ = false;
+  bool standingsShown_ = false;            ///< the standings are shown once per result
+  bool coinsAwarded_ = false;              ///< player 1's placing and coins are handled once
+  bool listsReported_ = false;
+  bool rowTemplateReported_ = false;
 };

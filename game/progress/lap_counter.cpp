@@ -128,20 +128,21 @@ void LapCounter::positionOnRace() {
   for (int j = 0; j < static_cast<int>(ranking_.size()); ++j) {
     const progressionCompare& record = ranking_[j];
     if (!b_Multiplayer) {
-      // Before the clock starts the players read last and second to last.
-      if (n > 0 && !raceFinished[0] && is(record, car[0]) && Txt_P1) {
+      // Before the clock starts the players read last and second to last. A player's place
+      // is kept even without its text widget: the results screen waits for it.
+      if (n > 0 && !raceFinished[0] && is(record, car[0])) {
         if (Timer == 0.0f) {
-          Txt_P1->text = placeText(n);
+          if (Txt_P1) Txt_P1->text = placeText(n);
         } else {
-          if (refresh) Txt_P1->text = placeText(j + 1);
+          if (refresh && Txt_P1) Txt_P1->text = placeText(j + 1);
           carPosition[0] = j + 1;
         }
       }
-      if (n > 1 && !raceFinished[1] && is(record, car[1]) && Txt_P2) {
+      if (n > 1 && !raceFinished[1] && is(record, car[1])) {
         if (Timer == 0.0f) {
-          Txt_P2->text = placeText(n - 1);
+          if (Txt_P2) Txt_P2->text = placeText(n - 1);
         } else {
-          if (refresh) Txt_P2->text = placeText(j + 1);
+          if (refresh && Txt_P2) Txt_P2->text = placeText(j + 1);
           carPosition[1] = j + 1;
         }
       }

@@ -95,6 +95,16 @@ TEST_F(LapCounterRace, RankingByProgressWithTheHigherIndexAheadOnEqualTotals) {
   }
 }
 
+TEST_F(LapCounterRace, PlayersArePlacedEvenWithoutTheirPositionTexts) {
+  Open(2);
+  lc_->Txt_P1 = nullptr;  // a track scene without the position widgets
+  lc_->Txt_P2 = nullptr;
+  lc_->Timer = 1.0f;
+  Progress({10, 30, 20, 5});
+  race_->world->run_frames(4, 0.05);
+  EXPECT_EQ(lc_->carPosition, (std::vector<int>{3, 1, 2, 4}));
+}
+
 TEST_F(LapCounterRace, AnEightCarGridIsRankedWhole) {
   RaceSceneOptions o;
   o.howManyCarsInRace = 8;
