@@ -1,5 +1,135 @@
-// Placeholder bodies; replaced by the arcade results table.
+// The arcade result page's table of every car.
 #include "game/championship/race_result_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
 VEXO_REGISTER_COMPONENT(RaceResultTable)
-void RaceResultTable::on_update() {}
-std::vector<int> RaceResultTable::RaceOrder(const LapCounter&) { return {}; }
+
+namespace {
+
+/// The score-row columns, children of a row in this order.
+enum Column { kPlace = 0, kName = 1, kTime = 2, kPoints = 3, kColumns = 4 };
+
+std::string Where(const RaceResultTable& t) { return "RaceResultTable on '" + t.game_object().name + "': "; }
+
+engine::Text* ColumnText(const engine::GameObject& row, int column) {
+  const auto& children = row.children();
+  return column < static_cast<int>(children.size()) ? children[static_cast<size_t>(column)]->get_component<engine::Text>()
+                                                    : nullptr;
+}
+
+template <class T>
+T At(const std::vector<T>& list, int i, T fallback) {
+  return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : fallback;
+}
+
+}  // namespace
+
+std::vector<int> RaceResultTable::RaceOrder(const LapCounter& counter) {
+  // (group, place, car): finished cars with a place, then racing cars with a place, then
+  // cars that have no place yet.
+  std::vector<std::tuple<int, int, int>> keys;
+  const int cars = static_cast<int>(counter.carController.size());
+  keys.reserve(static_cast<size_t>(cars));
+  for (int i = 0; i < cars; ++i) {
+    const int place = At(counter.carPosition, i, 0);
+    const bool finished = At<bool>(counter.raceFinished, i, false);
+    const int group = place <= 0 ? 2 : finished ? 0 : 1;
+    keys.emplace_back(group, group == 2 ? 0 : place, i);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<int> order;
+  order.reserve(keys.size());
+  for (const auto& key : keys) order.push_back(std::get<2>(key));
+  return order;
+}
+
+std::string RaceResultTable::TimeText(float seconds) {
+  const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
+  const int secs = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
+  const int thousandths = static_cast<int>(std::floor(std::fmod(seconds * 1000.0f, 1000.0f)));
+  char text[32];
+  if (minutes == 0)
+    std::snprintf(text, sizeof text, "%02d:%03d", secs, thousandths);
+  else
+    std::snprintf(text, sizeof text, "%d:%02d:%03d", minutes, secs, thousandths);
+  return text;
+}
+
+void RaceResultTable::on_update() {
+  if (!lapCounter)
+    if (engine::GameObject* line = world().find(LapCounter::kObjectName)) lapCounter = line->get_component<LapCounter>();
+  if (!lapCounter) return;
+  const int cars = static_cast<int>(lapCounter->carController.size());
+  if (cars == 0) return;  // the lap counter has not registered the grid yet
+  if (rows_.empty() && !BuildRows(cars)) return;
+  Refresh();
+}
+
+bool RaceResultTable::BuildRows(int count) {
+  auto report = [this](const std::string& problem) {
+    if (!setupReported_) engine::log::error(Where(*this) + problem + "; no result table");
+    setupReported_ = true;
+    return false;
+  };
+  if (!objScoreContent) return report("field 'objScoreContent' is empty");
+  if (!objScore) return report("field 'objScore': template \"" + objScore.path + "\" is not loaded");
+  const engine::GameObject& row = *objScore.root;
+  for (int column = 0; column < kColumns; ++column)
+    if (!ColumnText(row, column))
+      return report("field 'objScore': template \"" + objScore.path + "\" needs " + std::to_string(kColumns) +
+                    " children with a Text each (place, name, time, points); child " + std::to_string(column) +
+                    " has none");
+  cpuNameColor_ = ColumnText(row, kName)->color;
+
+  for (int k = 0; k < count; ++k) {
+    engine::GameObject& made = world().instantiate(row, objScoreContent.get());
+    made.name = std::to_string(k + 1);
+    // Rows are anchored at the top of the content; a layout group, when the content has
+    // one, places them the same way.
+    if (auto* rect = made.get_component<engine::RectTransform>()) rect->anchoredPosition.y = -kRowHeight * k;
+    if (engine::Text* points = ColumnText(made, kPoints)) points->text.clear();
+    rows_.push_back(&made);
+  }
+  return true;
+}
+
+void RaceResultTable::Refresh() {
+  const LapCounter& counter = *lapCounter;
+  const std::vector<int> order = RaceOrder(counter);
+  for (size_t k = 0; k < rows_.size() && k < order.size(); ++k) {
+    engine::GameObject* row = rows_[k].get();
+    if (!row) continue;
+    const int car = order[k];
+    if (engine::Text* place = ColumnText(*row, kPlace))
+      place->text = At(counter.carPosition, car, 0) > 0 ? std::to_string(k + 1) : "-";
+    if (engine::Text* name = ColumnText(*row, kName)) {
+      bool human = false;
+      name->text = CarName(car, human);
+      name->color = human ? playerColor : cpuNameColor_;
+    }
+    if (engine::Text* time = ColumnText(*row, kTime)) {
+      const bool finished = At<bool>(counter.raceFinished, car, false);
+      time->text = TimeText(finished ? At(counter.carTime, car, 0.0f) : counter.Timer);
+    }
+  }
+}
+
+std::string RaceResultTable::CarName(int index, bool& human) const {
+  human = index == 0 || (index == 1 && !lapCounter->player2IsManageByCPU);
+  if (human) return stringForPlayerText + std::to_string(index + 1);
+  if (useCarName)
+    if (const CarController* car = At(lapCounter->carController, index, engine::Ref<CarController>()).get())
+      return car->game_object().name;
+  return stringForCPUText + " " + std::to_string(index + 1);
+}
