@@ -9,7 +9,7 @@ change and commit both:
 
 Layout: 1280 x 720 canvas units (scaled with the window). Pages of the menu's page
 manager, by number: 0 hub, 1 mode choice, 2 car selection, 3 track selection,
-4 options, 10 loading, 11 championship selection.
+4 options, 10 loading, 11 championship selection, 12 championship start (press a key).
 """
 
 import json
@@ -43,6 +43,7 @@ TRACKS = [
     ("Autumn Lakes", "Track_06", False, 5000),
 ]
 CAR_PRICES = [0, 1500, 3000, 5000]
+CHAMPIONSHIPS = "assets/championship_inventory.json"
 # Seconds of a fast race on each track (the first quartile of Expert races in `vexo report`): the
 # default best-times tables start there, so a good drive can beat them but not every drive.
 PAR_SECONDS = {"Track_01": 176, "Track_02": 223, "Track_03": 205, "Track_04": 236, "Track_05": 208,
@@ -250,6 +251,160 @@ def stage(sc):
     return stands, cam
 
 
+# ---------------------------------------------------------------- championship pages
+CHAMP_SLOT_X = [-350, 0, 350]  # card centres, canvas units from the middle
+CHAMP_CARD = (300, 380)         # a slot's card: the picture, then its name bar
+CHAMP_CARD_Y = 20               # card centre
+CHAMP_ICON = 250                # the slot object itself: the championship's picture (square)
+CHAMP_PAD = 14                  # around the picture
+CHAMP_BAR_H = CHAMP_CARD[1] - CHAMP_ICON - 2 * CHAMP_PAD
+# The slot's state colours tint its name bar only (the picture stays as drawn).
+CHAMP_BAR_COLORS = {
+    "normalColor": [0.1, 0.12, 0.19, 0.96],
+    "highlightedColor": [0.2, 0.24, 0.36, 1.0],
+    "pressedColor": [0.85, 0.42, 0.05, 1.0],
+    "selectedColor": [1.0, 0.55, 0.1, 1.0],
+    "disabledColor": [0.22, 0.22, 0.25, 0.55],
+}
+
+
+def track_count(n):
+    """The slot's track count as the page writes it ("1 Track", "4 Tracks")."""
+    return "%d %s" % (n, "Track" if n <= 1 else "Tracks")
+
+
+def build_championship_page(sc, champ, chooses, go, event_system):
+    """Page 11: the championships three at a time (v2_Championship on the page), the arrows
+    that scroll them, Back, and the yes/no confirmation that leads to page 12."""
+    with open(os.path.join(CONTENT, CHAMPIONSHIPS)) as f:
+        listed = json.load(f)["fields"]["listOfChampionship"]
+
+    panel(sc, champ, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
+    panel(sc, champ, "img_Shade", stretch(), color=PANEL_SOFT)
+    label(sc, champ, "txt_Title", "Championship", rect(0.5, 1, 600, 70, 0, -60), size=44, bold=True)
+    label(sc, champ, "txt_Subtitle", "A series of races for points. Win it to open the next one.",
+          rect(0.5, 1, 900, 36, 0, -108), size=20, color=DIM)
+
+    cw, ch = CHAMP_CARD
+    icon_y = CHAMP_CARD_Y + ch / 2 - CHAMP_PAD - CHAMP_ICON / 2
+    frames, slots, names, counts, locks = [], [], [], [], []
+    for s, x in enumerate(CHAMP_SLOT_X):
+        c = listed[s] if s < len(listed) else None
+        # Behind the slot, so written first: the highlight frame, then the card.
+        frames.append(panel(sc, champ, "img_ChampFrame_%d" % s, rect(0.5, 0.5, cw + 12, ch + 12, x, CHAMP_CARD_Y),
+                            color=ACCENT, active=False))
+        panel(sc, champ, "img_ChampCard_%d" % s, rect(0.5, 0.5, cw, ch, x, CHAMP_CARD_Y),
+              color=[0.09, 0.11, 0.17, 1.0])
+        slot = sc.obj("btn_Champ_%d" % s, champ, [
+            rect(0.5, 0.5, CHAMP_ICON, CHAMP_ICON, x, icon_y),
+            image_comp(sprite=c["championshipIconOn"] if c else None, preserve=True),
+            {"type": "Button", "fields": {"colors": dict(CHAMP_BAR_COLORS), "onClick": []}}], active=c is not None)
+        bar = sc.obj("img_ChampBar_%d" % s, slot, [rect(0.5, 0, cw, CHAMP_BAR_H, 0, -CHAMP_PAD, pivot=(0.5, 1)),
+                                                   image_comp()])
+        names.append(label(sc, bar, "txt_ChampName_%d" % s, c["championshipName"] if c else "",
+                           rect(0.5, 1, cw - 20, 44, 0, -34), size=30, bold=True))
+        counts.append(label(sc, bar, "txt_ChampTracks_%d" % s, track_count(len(c["TracksName"])) if c else "",
+                            rect(0.5, 0, cw - 20, 30, 0, 24), size=20, color=[1, 1, 1, 0.78]))
+        # The padlock shades the picture part of the card; the name stays readable.
+        lock = sc.obj("Grp_ChampLock_%d" % s, slot, [
+            rect(0.5, 0.5, cw, CHAMP_ICON + 2 * CHAMP_PAD), image_comp([0.02, 0.03, 0.06, 0.62], raycast=False)],
+            active=bool(c) and not c.get("UnlockChampionship", True))
+        panel(sc, lock, "img_Padlock_%d" % s, rect(0.5, 0.5, 96, 96), color=[1, 1, 1, 1],
+              sprite="pictures/menu/lock.png")
+        comp(slot, "Button")["fields"]["targetGraphic"] = ref(bar)
+        add_click(slot, action(champ, "v2_Championship", "SelectANewChampionship", s))
+        slots.append(slot)
+        locks.append(lock)
+    for s, slot in enumerate(slots):
+        # The frame follows the pointer and the keyboard focus.
+        slot["components"].append({"type": "Vexo_ButtonTasks", "fields": {
+            "objArrow_01": ref(frames[0]), "objArrow_02": ref(frames[1]), "objArrow_03": ref(frames[2]),
+            "slotNumber": s}})
+
+    b_last = button(sc, champ, "btn_LastChamp", "<", rect(0.5, 0.5, 64, 110, -572, CHAMP_CARD_Y), size=40)
+    b_next = button(sc, champ, "btn_NextChamp", ">", rect(0.5, 0.5, 64, 110, 572, CHAMP_CARD_Y), size=40)
+    b_back = button(sc, champ, "btn_ChampionshipBack", "Back", rect(0, 0, 220, 60, 60, 50, pivot=(0, 0.5)),
+                    size=26)
+    label(sc, champ, "txt_ChampKeys", "Left / Right: choose   Return: start", rect(0.5, 0, 600, 30, 0, 50),
+          size=18, color=DIM)
+    add_click(b_last, action(champ, "v2_Championship", "LastChamp"))
+    add_click(b_next, action(champ, "v2_Championship", "NextChamp"))
+    add_click(b_back, action(chooses, "MainMenuManageChooses", "Vexo_PressButtonBackFromChampionship"),
+              go("Page_Mode"))
+    # Left and right walk the slots and, past the ends, the arrows (passed over while hidden).
+    for s, slot in enumerate(slots):
+        nav(slot, left=slots[s - 1] if s > 0 else b_last, right=slots[s + 1] if s < 2 else b_next, down=b_back)
+    nav(b_last, right=slots[0], down=b_back)
+    nav(b_next, left=slots[2], down=b_back)
+    nav(b_back, up=slots[0])
+
+    # The confirmation: a shade over the page that stops pointers, and a yes/no panel.
+    grp = switchable(sc.obj("Grp_YesNo_Start", champ, [stretch(), image_comp([0.01, 0.02, 0.05, 0.72])],
+                            active=False))
+    box = panel(sc, grp, "img_ConfirmPanel", rect(0.5, 0.5, 620, 260, 0, 30), color=[0.06, 0.08, 0.13, 0.97])
+    panel(sc, box, "img_ConfirmAccent", rect(0.5, 1, 620, 6, 0, -3), color=ACCENT)
+    label(sc, box, "txt_Confirm", "Start this championship?", rect(0.5, 1, 580, 50, 0, -62), size=34, bold=True)
+    label(sc, box, "txt_ConfirmInfo", "Every race gives points by place.", rect(0.5, 1, 580, 30, 0, -106),
+          size=20, color=DIM)
+    b_yes = button(sc, box, "btn_Validate", "Yes", rect(0.5, 0, 200, 60, -120, 58), size=28)
+    b_no = button(sc, box, "btn_No", "No", rect(0.5, 0, 200, 60, 120, 58), size=28)
+    nav(b_yes, left=b_no, right=b_no)
+    nav(b_no, left=b_yes, right=b_yes)
+    add_click(b_yes, action(grp, "ActiveSwitch", "SetActive", False), go("Page_ChampionshipStart"))
+    add_click(b_no, action(champ, "v2_Championship", "Vexo_SelectLastChampionship"),
+              action(grp, "ActiveSwitch", "SetActive", False))
+    # Escape: No while the confirmation is open, otherwise Back. Only the first MenuBack to see a
+    # press acts and they run in scene order, so the page's own comes after the confirmation's.
+    grp["components"].append({"type": "MenuBack", "fields": {"backButton": ref(b_no)}})
+    sc.obj("Keys_ChampionshipBack", champ, [{"type": "MenuBack", "fields": {"backButton": ref(b_back)}}])
+
+    # Root objects, so a sound is never cut by a page switch.
+    click = sc.obj("Audio_ChampionshipClick", None, [{"type": "AudioSource", "fields": {
+        "clip": "sounds/menu_click.wav", "volume": 0.8}}])
+    wrong = sc.obj("Audio_ChampionshipWrong", None, [{"type": "AudioSource", "fields": {
+        "clip": "sounds/menu_click.wav", "volume": 0.7, "pitch": 0.55}}])
+
+    champ["components"].append({"type": "v2_Championship", "fields": {
+        "_championshipInventory": CHAMPIONSHIPS,
+        "slot_01": [ref(o) for o in slots],
+        "_Text": [ref(o) for o in names],
+        "lastChampionship": ref(b_last),
+        "nextChampionship": ref(b_next),
+        "eventSystem": ref(event_system),
+        "focusWhenBackArrowHides": ref(slots[0]),
+        "focusWhenNextArrowHides": ref(slots[2]),
+        "objSelector": [ref(o) for o in frames],
+        "listTextTrackNumberInTheChamp": [ref(o) for o in counts],
+        "listPadlock": [ref(o) for o in locks],
+        "btn_Validate": ref(b_yes),
+        "Grp_YesNo_Start": ref(grp),
+        "audioClick": ref(click),
+        "audioWrong": ref(wrong),
+    }})
+    return {"page": champ, "slots": slots, "back": b_back}
+
+
+def build_championship_start(sc, start, champ_page, canvas, loading):
+    """Page 12: the press-a-key page between the confirmation and the loading page."""
+    panel(sc, start, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
+    panel(sc, start, "img_Shade", stretch(), color=[0.02, 0.03, 0.06, 0.35])
+    band = panel(sc, start, "img_Band", rect(0, 0.5, 0, 250, 0, 10, anchor_max=[1, 0.5]),
+                 color=[0.04, 0.05, 0.1, 0.8])
+    panel(sc, band, "img_BandTop", rect(0, 1, 0, 5, 0, 0, pivot=(0.5, 1), anchor_max=[1, 1]), color=ACCENT)
+    panel(sc, band, "img_BandBottom", rect(0, 0, 0, 5, 0, 0, pivot=(0.5, 0), anchor_max=[1, 0]), color=ACCENT)
+    label(sc, band, "txt_ChampionshipHeader", "CHAMPIONSHIP", rect(0.5, 1, 600, 40, 0, -42), size=26,
+          color=ACCENT, bold=True)
+    label(sc, band, "txt_PressAnyKey", "Press any key", rect(0.5, 0.5, 1000, 100, 0, 4), size=80, bold=True)
+    label(sc, band, "txt_FirstRace", "to start the first race", rect(0.5, 0, 800, 40, 0, 42), size=28,
+          color=DIM)
+    start["components"].append({"type": "MenuTransition", "fields": {
+        "b_isMainMenu": True,
+        "objChampionship": ref(champ_page["page"]),
+        "canvasMainMenu": ref(canvas),
+        "canvasGroup": ref(loading),
+    }})
+
+
 # ---------------------------------------------------------------- start page
 def build_start():
     sc = Scene("Start")
@@ -269,6 +424,9 @@ def build_menu():
     stands, cam = stage(sc)
     sc.obj("InitializeAds", None, [{"type": "InitializeAds", "fields": {"b_EnableAds": False}}])
     event_system = sc.obj("EventSystem", None, [{"type": "EventSystem"}])
+    # The championship state lives from the menu on and survives every scene change; a later
+    # visit of the menu makes a copy that removes itself.
+    sc.obj("championshipManager", None, [{"type": "championshipM", "fields": {"champInventory": CHAMPIONSHIPS}}])
     # The car page reads the players' left/right bindings: a fresh store gets the defaults here,
     # as a race would write them.
     sc.obj("DefaultInputs", None, [{"type": "EnsureDefaultInputs"}])
@@ -284,6 +442,7 @@ def build_menu():
     options = pages[4] = page(sc, canvas, "Page_Options")
     loading = pages[10] = page(sc, canvas, "Page_Loading")
     champ = pages[11] = page(sc, canvas, "Page_ChampionshipSelection")
+    champ_start = pages[12] = page(sc, canvas, "Page_ChampionshipStart")
     hub["active"] = True  # the page the scene opens on, before the menu's start picks one
     comp(hub, "CanvasGroup")["fields"].update(alpha=1.0, interactable=True, blocksRaycasts=True)
 
@@ -518,15 +677,10 @@ def build_menu():
     loading_text = label(sc, loading, "txt_Loading", "Loading 0%", rect(0.5, 0.42, 500, 44), size=28, color=ACCENT)
 
     # ------------------------------------------------------------ page 11: championships
-    panel(sc, champ, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
-    panel(sc, champ, "img_Shade", stretch(), color=PANEL_SOFT)
-    label(sc, champ, "txt_Title", "Championship", rect(0.5, 1, 600, 70, 0, -60), size=44, bold=True)
-    label(sc, champ, "txt_Note", "Championship series open in the next update.\nTry Arcade or Time Trial meanwhile.",
-          rect(0.5, 0.5, 900, 100, 0, 30), size=24, color=DIM)
-    b_champ_back = button(sc, champ, "btn_ChampionshipBack", "Back", rect(0.5, 0, 240, 60, 0, 60), size=26)
-    nav(b_champ_back)
-    add_click(b_champ_back, action(chooses, "MainMenuManageChooses", "Vexo_PressButtonBackFromChampionship"),
-              go("Page_Mode"))
+    champ_page = build_championship_page(sc, champ, chooses, go, event_system)
+
+    # ------------------------------------------------------------ page 12: press a key to start
+    build_championship_start(sc, champ_start, champ_page, canvas, loading)
 
     # ------------------------------------------------------------ the mode and player buttons
     # Solo/Multi: the number of players, the panels that depend on it, then the modes.
@@ -550,8 +704,7 @@ def build_menu():
               go("Page_ChampionshipSelection"))
 
     # Escape and the pad's east button go back on every page that has a way back.
-    for p, back in ((mode, b_mode_back), (cars, b_car_back), (tracks, b_track_back), (options, b_opt_back),
-                    (champ, b_champ_back)):
+    for p, back in ((mode, b_mode_back), (cars, b_car_back), (tracks, b_track_back), (options, b_opt_back)):
         p["components"].append({"type": "MenuBack", "fields": {"backButton": ref(back)}})
     # What depends on the number of players, set each time the page opens.
     cars["components"].append({"type": "PanelsByPlayerCount", "fields": {
@@ -559,12 +712,12 @@ def build_menu():
     mode["components"].append({"type": "PanelsByPlayerCount", "fields": {"onePlayer": [ref(b_trial)]}})
     # The focused button of each page when it opens.
     for p, first in ((hub, b_solo), (mode, b_arcade), (cars, b_car_next), (tracks, b_play),
-                     (options, b_opt_back), (champ, b_champ_back)):
+                     (options, b_opt_back), (champ, champ_page["slots"][0])):
         p["components"].append({"type": "PageFocus", "fields": {"firstSelected": ref(first)}})
 
     # ------------------------------------------------------------ components' fields
     comp(canvas, "Menu_Manager")["fields"] = {
-        "List_GroupCanvas": [ref(pages.get(i)) for i in range(12)],
+        "List_GroupCanvas": [ref(pages.get(i)) for i in range(13)],
         "totalCoinstext": ref(coins_text),
         "menuCar": ref(menu_car),
         "cyborg": ref(cyborg),

@@ -106,5 +106,21 @@ class v2_Championship : public engine::Component {
   void FillSlot(int slot, int championship);
   void HideSlot(int slot);
   void Focus(engine::GameObject* target);
+  /// champManager, looked up on "championshipManager" when empty (reported once when missing).
   championshipM* Manager();
+  /// _championshipInventory, else the manager's (reported once), else nullptr.
+  const championshipInventory* Inventory();
+  int ChampionshipCount();
+  /// The manager's selection, brought inside the inventory (reported when `report`).
+  int OpeningSelection(bool report);
+  /// The manager's flag for `championship`; a missing flag reads as locked (reported once).
+  bool Unlocked(int championship);
+  /// Entry `slot` of a slot list, or nullptr (reported once per list and slot) when missing.
+  template <class T>
+  T* SlotEntry(const std::vector<engine::Ref<T>>& list, const char* field, int slot);
+  /// One error line per key for the life of the page, so a broken list does not flood the log.
+  void ReportOnce(const std::string& key, const std::string& line);
+  std::string Where() const;
+
+  std::vector<std::string> reported_;
 };
