@@ -10,6 +10,8 @@ Track_01's interface, so run the track builder afterwards and commit all of it:
 
 Pages of the track canvas's page manager that this builder writes, by number:
    6 "Page_ResultArcade"      arcade result: placing, coins, a table of every car, restart / menu
+   8 "Page_ResultTimeTrial"   time-trial result, after the name entry: the track's best times
+                              with the new one (LeaderboardSystem), restart / menu
   12 "Result_Championship"    championship result, then the standings (TimeResult), next track
                               or restart, the next track's preview (UpdateSpriteScale)
   13 "Page_ChampionshipNext"  press-a-key page before the next championship race (MenuTransition)
@@ -30,8 +32,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The menu's look (palette, rectangles, labels, buttons, navigation) is shared with the menu builder.
-from build_menu_scenes import (ACCENT, DIM, GOLD, INK, action, button, comp, image_comp, label, nav,  # noqa: E402
-                               panel, rect, ref, stretch)
+from build_menu_scenes import (ACCENT, BUTTON_COLORS, DIM, GOLD, INK, action, button, comp, image_comp,  # noqa: E402
+                               label, nav, panel, rect, ref, stretch)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -42,6 +44,7 @@ CANVAS = "Canvas_MainMenu"
 ARCADE_PAGE, ARCADE_NUMBER = "Page_ResultArcade", 6
 CHAMPIONSHIP_PAGE, CHAMPIONSHIP_NUMBER = "Result_Championship", 12
 TRANSITION_PAGE, TRANSITION_NUMBER = "Page_ChampionshipNext", 13
+TIME_TRIAL_PAGE, TIME_TRIAL_NUMBER = "Page_ResultTimeTrial", 8
 LOADING_NUMBER = 7
 MANAGER_OBJECT = "championshipManager"
 MENU_SCENE_PAGE = 7  # the menu's page after a race: LoadAScene.Vexo_LoadMenuScene's argument
@@ -309,6 +312,65 @@ def championship_page(ids, canvas, loader, menu_manager, transition):
     return p, b_next
 
 
+# ---------------------------------------------------------------- page 8: time-trial result
+def time_trial_page(ids, canvas, loader):
+    """The best times of the track raced, the new one among them; the name entry's validate
+    button stores the time, fills the table and opens this page."""
+    p = page_object(ids, canvas, TIME_TRIAL_PAGE)
+    panel(ids, p, "img_Shade", stretch(), color=SHADE)
+    card = panel(ids, p, "img_Card", rect(0.5, 0.5, 700, 680), color=CARD)
+    panel(ids, card, "img_CardAccent", top_strip(4), color=ACCENT)
+    label(ids, p, "txt_TimeTrialTitle", "Best times", rect(0.5, 1, 600, 60, 0, -170), size=40, bold=True)
+    label(ids, p, "txt_TimeTrialNote", "Your time is in the table. Beat the fastest next time!",
+          rect(0.5, 1, 640, 30, 0, -212), size=20, color=DIM)
+    board = panel(ids, p, "img_Board", rect(0.5, 1, 560, 330, 0, -240, pivot=(0.5, 1)), color=TABLE_BACK)
+    position = label(ids, board, "txt_BestPos", "", rect(0, 1, 60, 310, 30, -14, pivot=(0, 1)), size=22,
+                     align="UpperLeft", color=DIM)
+    name = label(ids, board, "txt_BestName", "", rect(0, 1, 240, 310, 100, -14, pivot=(0, 1)), size=22,
+                 align="UpperLeft")
+    score = label(ids, board, "txt_BestScore", "", rect(1, 1, 180, 310, -30, -14, pivot=(1, 1)), size=22,
+                  align="UpperRight", color=GOLD)
+    label(ids, p, "txt_TimeTrialKicker", "TIME TRIAL", rect(0.5, 1, 600, 30, 0, -122), size=20, color=ACCENT,
+          bold=True)
+    restart = button(ids, p, "btn_TimeTrialRestart", "Restart", rect(0.5, 0, 260, 56, -145, 52), size=26,
+                     on_click=[action(loader, "LoadAScene", "ReloadAScene")])
+    main_menu = button(ids, p, "btn_TimeTrialMainMenu", "Main menu", rect(0.5, 0, 260, 56, 145, 52), size=26,
+                       on_click=[action(loader, "LoadAScene", "Vexo_LoadMenuScene", MENU_SCENE_PAGE)])
+    nav(restart, up=main_menu, down=main_menu, left=main_menu, right=main_menu)
+    nav(main_menu, up=restart, down=restart, left=restart, right=restart)
+    p["components"].append({"type": "PageFocus", "fields": {"firstSelected": ref(restart)}})
+    return p, {"txt_OnLeaderboard_Position": ref(position), "txt_OnLeaderboard_Name": ref(name),
+               "txt_OnLeaderboard_Score": ref(score)}
+
+
+# ---------------------------------------------------------------- page 9: the name entry's look
+ENTRY_PAGE = "Page_TimeTrialEntry"
+ENTRY_DECOR = ("img_EntryShade", "img_EntryCard", "img_EntryLetterFrame", "txt_EntryHint")
+
+
+def dress_name_entry(ids, page):
+    """The name entry is kept by hand; this gives it the result pages' card, a frame on the
+    letter that Add takes, the buttons' colours and a hint. Earlier decorations are replaced."""
+    decor = {"children": []}
+    panel(ids, decor, "img_EntryShade", stretch(), color=SHADE)
+    card = panel(ids, decor, "img_EntryCard", rect(0.5, 0.5, 700, 600, 0, 20), color=CARD)
+    panel(ids, card, "img_CardAccent", top_strip(4), color=ACCENT)
+    # The carousel's fifth letter (offset 4) is the one Add takes.
+    panel(ids, decor, "img_EntryLetterFrame", rect(0.5, 0.5, 48, 64), color=[1.0, 0.58, 0.12, 0.85])
+    page["children"] = decor["children"] + page["children"]
+    label(ids, page, "txt_EntryHint", "< > choose a letter, Add writes it, OK saves your time",
+          rect(0.5, 0, 640, 30, 0, 96), size=18, color=DIM)
+    for o in walk(page):
+        if any(c["type"] == "Button" for c in o["components"]):
+            # The colours tint the button's own white plate, as on every other page.
+            comp(o, "Button")["fields"].update(colors=dict(BUTTON_COLORS), targetGraphic=o["id"])
+            comp(o, "Image")["fields"]["color"] = [1, 1, 1, 1]
+            for child in o.get("children", []):
+                comp(child, "Text")["fields"].update(color=INK, fontStyle="Bold")
+        if o["name"] == "txt_EntryTitle":
+            comp(o, "Text")["fields"].update(text="New time", color=ACCENT, fontStyle="Bold")
+
+
 # ---------------------------------------------------------------- page 13: press a key
 def transition_page(ids, canvas):
     """Made before the championship page (whose buttons call it); MenuTransition is filled later."""
@@ -344,11 +406,13 @@ def build(scene):
     kids = canvas.setdefault("children", [])
 
     # What an earlier run (or the hand-made first version) wrote goes; its places are kept.
-    ours = (ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE)
+    ours = (ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE)
     old_order = [o["name"] if o["name"] in ours else None for o in kids]
     kept = [o for o in kids if o["name"] not in ours]
     scene["objects"] = roots = [o for o in roots if o["name"] != MANAGER_OBJECT]
     canvas["children"] = kept
+    entry = one(kept, ENTRY_PAGE, where)
+    entry["children"] = [o for o in entry.get("children", []) if o["name"] not in ENTRY_DECOR]
     highest = max(o["id"] for r in roots for o in walk(r))
 
     everything = [o for r in roots for o in walk(r)]
@@ -366,11 +430,13 @@ def build(scene):
     transition = transition_page(ids, holder)
     arcade, b_restart = arcade_page(ids, holder, loader)
     champ, b_next = championship_page(ids, holder, loader, canvas, transition)
+    time_trial, board = time_trial_page(ids, holder, loader)
+    dress_name_entry(ids, entry)
     transition["components"].append({"type": "MenuTransition", "fields": {
         "canvasMainMenu": ref(canvas), "canvasGroup": loading, "b_isMainMenu": False}})
 
     # Each page where it was among its siblings; a new transition page right after the championship page.
-    made = {ARCADE_PAGE: arcade, CHAMPIONSHIP_PAGE: champ, TRANSITION_PAGE: transition}
+    made = {ARCADE_PAGE: arcade, CHAMPIONSHIP_PAGE: champ, TRANSITION_PAGE: transition, TIME_TRIAL_PAGE: time_trial}
     rest = iter(kept)
     children = []
     for name in old_order:
@@ -379,7 +445,7 @@ def build(scene):
         elif name in made:  # a second page of the same name is dropped
             children.append(made.pop(name))
     children.extend(rest)
-    for name in (ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE):
+    for name in (ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE):
         if name in made:
             after = champ if name == TRANSITION_PAGE and champ in children else None
             children.insert(children.index(after) + 1 if after else len(children), made.pop(name))
@@ -387,14 +453,25 @@ def build(scene):
     pages[ARCADE_NUMBER] = ref(arcade)
     pages[CHAMPIONSHIP_NUMBER] = ref(champ)
     pages[TRANSITION_NUMBER] = ref(transition)
+    pages[TIME_TRIAL_NUMBER] = ref(time_trial)
+
+    # The name entry's validate button stores the time, then shows where it stands.
+    leaderboard = one(everything, "LeaderboardSystem", where)
+    comp(leaderboard, "LeaderboardSystem")["fields"].update(board, MaxScoreDisplay=10)
+    validate = one(everything, "btn_LetterValidation", where)
+    comp(validate, "Button")["fields"]["onClick"] = [
+        action(leaderboard, "LeaderboardSystem", "Validate"),
+        action(leaderboard, "LeaderboardSystem", "ShowThisTrackTable"),
+        action(canvas, "Menu_Manager", "GoToOtherPageWithHisNumber", TIME_TRIAL_NUMBER)]
 
     gm = comp(game_manager, "Game_Manager")["fields"]
     gm["btn_Restart"] = ref(b_restart)
     gm["btn_ChampionshipNext"] = ref(b_next)
 
-    # First of the roots: objects are created in file order, and the manager's creation moves
-    # every "Wall" object to a layer of its own, which must not reach the walls that the track
-    # builder (on "Track_Path") makes on the layer the computer drivers' rays see.
+    # First of the roots: objects are created in file order, so the manager exists before the
+    # race manager asks it for the championship's difficulty. (Its creation moves the "Wall"
+    # objects to layer 16, where the track builder puts them too and the computer drivers' wall
+    # rays look.)
     roots.insert(0, ids.root(MANAGER_OBJECT, [{"type": "championshipM", "fields": {
         "champInventory": "assets/championship_inventory.json"}}]))
     return scene

@@ -124,7 +124,7 @@ void TimeResult::Vexo_NextTrackOrRestartChampionship_Part2(const std::vector<int
     engine::log::error(Where() + "the standings list " + std::to_string(carName.size()) + " cars and " +
                        std::to_string(carPoints.size()) + " totals for " + std::to_string(listScore.size()) +
                        " rows; only " + std::to_string(rows) + " rows are filled");
-  const int players = RacePrefs::GetInt(*this, PrefKeys::HowManyPlayers);
+  const int players = RacePrefs::RacedPlayers(*this);
   for (size_t k = 0; k < rows; ++k) {
     engine::GameObject* row = listScore[k].get();
     if (!row) continue;
@@ -153,12 +153,8 @@ void TimeResult::Vexo_checkIfNewChampionshipNeedToBeUnlocked(const std::vector<i
   }
   if (manager->IsUnlocked(s + 1)) return;
 
-  const int players = RacePrefs::GetInt(*this, PrefKeys::HowManyPlayers);
-  if (players != 1 && players != 2) {
-    engine::log::error(Where() + "stored \"" + std::string(PrefKeys::HowManyPlayers) + "\" = " +
-                       std::to_string(players) + " is neither 1 nor 2; no championship is unlocked");
-    return;
-  }
+  // The players the race ran with: a missing count raced (and is judged as) one player.
+  const int players = RacePrefs::RacedPlayers(*this);
   const int leader = carName.empty() ? -1 : carName[0];
   const bool humanLeads = leader == 0 || (players == 2 && leader == 1);
   if (!humanLeads && !bForceUnlockChampioniship) {

@@ -121,7 +121,7 @@ engine::Sequence Game_Manager::I_InitGame() {
   // A missing or damaged player count (a track opened without the menu, a fresh store) races as
   // one player: read literally, the second car would keep no driver and never move.
   const int stored_players = RacePrefs::GetInt(*this, PrefKeys::HowManyPlayers);
-  const int players = stored_players == 2 ? 2 : 1;
+  const int players = RacePrefs::RacedPlayers(*this);
   if (stored_players != players)
     engine::log::info(Where() + "stored \"" + std::string(PrefKeys::HowManyPlayers) + "\" = " +
                       std::to_string(stored_players) + " is not 1 or 2; racing with one player");

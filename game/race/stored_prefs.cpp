@@ -41,4 +41,8 @@ std::string StoredMode(const engine::Component& reader) { return GetString(reade
 
 bool IsOnline(const engine::Component& reader) { return StoredMode(reader) == ::GameMode::OnlineMultiPlayer; }
 
+int RacedPlayers(const engine::Component& reader) {
+  return GetInt(reader, PrefKeys::HowManyPlayers) == 2 ? 2 : 1;
+}
+
 }  // namespace RacePrefs

@@ -21,5 +21,9 @@ int GetInt(const engine::Component& reader, std::string_view key);
 std::string StoredMode(const engine::Component& reader);
 /// Whether the stored game mode is "OnlineMultiPlayer".
 bool IsOnline(const engine::Component& reader);
+/// The human players a race runs with: 2 when "HowManyPlayers" holds 2, otherwise 1 (a track
+/// opened without the menu, a damaged count), so the results name and reward the same drivers
+/// the race gave cars to.
+int RacedPlayers(const engine::Component& reader);
 
 }  // namespace RacePrefs

@@ -14,6 +14,7 @@
 #include "engine/input/script_player.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/championship/race_result_table.h"
 #include "game/championship/time_result.h"
@@ -94,6 +95,42 @@ TEST(ResultsFlow, AnArcadeRacePaysForThePlaceAndListsEveryCar) {
       EXPECT_NE(Cell(*rows[k], 2).find(':'), std::string::npos) << "row " << k + 1 << ": " << Cell(*rows[k], 2);
     }
     EXPECT_EQ(Cell(*rows[static_cast<size_t>(place - 1)], 1), "P1");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A time trial: the name entry's OK stores the time once and opens the track's best times.
+TEST(ResultsFlow, ATimeTrialEndsOnTheTracksBestTimes) {
+  const std::string dir = testing_support::make_temp_dir("results-time-trial");
+  {
+    engine::WorldConfig cfg = testing_support::config_for(testing_support::content_dir());
+    engine::World world(cfg);
+    world.set_store(engine::Store::open_in_folder(dir));
+    world.store().set_string(PrefKeys::Which_GameMode, "TimeTrial");
+    world.store().set_string(PrefKeys::LastTimeTrialPlayer, "YOU");
+    Game_Manager::autopilotEveryRace = true;
+    world.scenes().load_build_list();
+    world.scenes().load_scene("Track_01");
+    auto page = [] {
+      Game_Manager* gm = Game_Manager::instance.get();
+      return gm && gm->canvas_MainMenu ? gm->canvas_MainMenu->CurrentPage : -1;
+    };
+    int frames = 0;
+    for (; frames < 40000 && page() != 9; ++frames) world.step_frame(1.0 / 60.0);
+    Game_Manager::autopilotEveryRace = false;
+    ASSERT_EQ(page(), 9) << "no name entry after " << frames << " frames";
+
+    engine::Button* ok = world.find("btn_LetterValidation")->get_component<engine::Button>();
+    ok->press();
+    ok->press();  // a double press stores the time once
+    for (int i = 0; i < 10; ++i) world.step_frame(1.0 / 60.0);
+    EXPECT_EQ(page(), 8) << "the best-times page";
+    const std::string table = world.store().get_string(PrefKeys::SceneLead("Track_01"));
+    EXPECT_EQ(table.find("YOU,"), 0u) << table;
+    EXPECT_EQ(table.find("YOU,", 1), std::string::npos) << table;
+    const engine::GameObject* names = world.find("txt_BestName");
+    ASSERT_NE(names, nullptr);
+    EXPECT_NE(names->get_component<engine::Text>()->text.find("YOU"), std::string::npos);
   }
   std::filesystem::remove_all(dir);
 }

@@ -361,6 +361,9 @@ TEST_F(TimeResultTest, UnlockAfterTheLastTrack) {
       {"last championship", 2, 1, {0, 1, 2, 3}, false, {true, false, false}, "No more Championship not Available"},
       {"player 2 leads", 0, 2, {1, 0, 2, 3}, false, {true, true, false}, "New Championship Available"},
       {"player 1 leads", 0, 1, {0, 2, 1, 3}, false, {true, true, false}, "New Championship Available"},
+      // A track opened without the menu races one player, and is judged so.
+      {"no stored player count, player 1 leads", 0, 0, {0, 2, 1, 3}, false, {true, true, false},
+       "New Championship Available"},
       {"a computer car leads", 0, 1, {2, 0, 1, 3}, false, {true, false, false}, "New Championship not Available"},
       {"a computer car leads, forced", 0, 1, {2, 0, 1, 3}, true, {true, true, false}, "New Championship Available"},
   };
