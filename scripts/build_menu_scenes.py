@@ -190,6 +190,14 @@ def page(sc, canvas, name, first=None):
     return p
 
 
+def pulse(amount=0.06, speed=0.5):
+    """objGrow breathing in and out by `amount` of its size, one breath per 1/speed seconds."""
+    return {"type": "objGrow", "fields": {"speed": speed, "curve": {"keys": [
+        {"time": 0, "value": 1, "inTangent": 0, "outTangent": 0},
+        {"time": 0.5, "value": 1 + amount, "inTangent": 0, "outTangent": 0},
+        {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]}}}
+
+
 def switchable(o):
     o["components"].append({"type": "ActiveSwitch"})
     return o
@@ -394,7 +402,9 @@ def build_championship_start(sc, start, champ_page, canvas, loading):
     panel(sc, band, "img_BandBottom", rect(0, 0, 0, 5, 0, 0, pivot=(0.5, 0), anchor_max=[1, 0]), color=ACCENT)
     label(sc, band, "txt_ChampionshipHeader", "CHAMPIONSHIP", rect(0.5, 1, 600, 40, 0, -42), size=26,
           color=ACCENT, bold=True)
-    label(sc, band, "txt_PressAnyKey", "Press any key", rect(0.5, 0.5, 1000, 100, 0, 4), size=80, bold=True)
+    press = label(sc, band, "txt_PressAnyKey", "Press any key", rect(0.5, 0.5, 1000, 100, 0, 4), size=80,
+                  bold=True)
+    press["components"].append(pulse())
     label(sc, band, "txt_FirstRace", "to start the first race", rect(0.5, 0, 800, 40, 0, 42), size=28,
           color=DIM)
     start["components"].append({"type": "MenuTransition", "fields": {

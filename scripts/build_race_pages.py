@@ -33,7 +33,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The menu's look (palette, rectangles, labels, buttons, navigation) is shared with the menu builder.
 from build_menu_scenes import (ACCENT, BUTTON_COLORS, DIM, GOLD, INK, action, button, comp, image_comp,  # noqa: E402
-                               label, nav, panel, rect, ref, stretch)
+                               label, nav, panel, pulse, rect, ref, stretch)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -276,8 +276,9 @@ def championship_page(ids, canvas, loader, menu_manager, transition):
 
     medal = ids.obj("grp_Medal", p, [rect(0, 0, 740, 84, 60, 160, pivot=(0, 0.5)),
                                      image_comp([1.0, 0.82, 0.25, 0.16], raycast=False)], active=False)
-    panel(ids, medal, "img_Medal", rect(0, 0.5, 72, 72, 16, 0, pivot=(0, 0.5)), color=[1, 1, 1, 1],
-          sprite=MEDAL_PICTURE)
+    medal_picture = panel(ids, medal, "img_Medal", rect(0, 0.5, 72, 72, 16, 0, pivot=(0, 0.5)), color=[1, 1, 1, 1],
+                          sprite=MEDAL_PICTURE)
+    medal_picture["components"].append(pulse(amount=0.12, speed=0.8))
     label(ids, medal, "txt_Medal", "New championship unlocked!", rect(0, 0.5, 620, 60, 108, 0, pivot=(0, 0.5)),
           size=30, color=GOLD, align="MiddleLeft", bold=True)
 
@@ -379,7 +380,9 @@ def transition_page(ids, canvas):
     band = panel(ids, p, "img_Band", rect(0.5, 0.5, 1280, 220, 0, 10), color=[0.06, 0.08, 0.14, 1.0])
     panel(ids, band, "img_BandTop", top_strip(4), color=ACCENT)
     panel(ids, band, "img_BandBottom", rect(0.5, 0, 1280, 4, 0, 2), color=ACCENT)
-    label(ids, p, "txt_PressAnyKey", "Press any key", rect(0.5, 0.5, 1000, 110, 0, 40), size=80, bold=True)
+    press = label(ids, p, "txt_PressAnyKey", "Press any key", rect(0.5, 0.5, 1000, 110, 0, 40), size=80,
+                  bold=True)
+    press["components"].append(pulse())
     label(ids, p, "txt_ForNextRace", "for the next race", rect(0.5, 0.5, 800, 44, 0, -42), size=30, color=ACCENT)
     return p
 
