@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -52,18 +51,6 @@ std::vector<int> RaceResultTable::RaceOrder(const LapCounter& counter) {
   order.reserve(keys.size());
   for (const auto& key : keys) order.push_back(std::get<2>(key));
   return order;
-}
-
-std::string RaceResultTable::TimeText(float seconds) {
-  const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
-  const int secs = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
-  const int thousandths = static_cast<int>(std::floor(std::fmod(seconds * 1000.0f, 1000.0f)));
-  char text[32];
-  if (minutes == 0)
-    std::snprintf(text, sizeof text, "%02d:%03d", secs, thousandths);
-  else
-    std::snprintf(text, sizeof text, "%d:%02d:%03d", minutes, secs, thousandths);
-  return text;
 }
 
 void RaceResultTable::on_update() {
@@ -120,7 +107,7 @@ void RaceResultTable::Refresh() {
     }
     if (engine::Text* time = ColumnText(*row, kTime)) {
       const bool finished = At<bool>(counter.raceFinished, car, false);
-      time->text = TimeText(finished ? At(counter.carTime, car, 0.0f) : counter.Timer);
+      time->text = LapCounter::RaceClockText(finished ? At(counter.carTime, car, 0.0f) : counter.Timer);
     }
   }
 }

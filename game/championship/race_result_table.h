@@ -41,9 +41,6 @@ class RaceResultTable : public engine::Component {
   /// Car indices in race order: finished cars by place, then the cars still racing by
   /// place, then any car without a place, each group in car-index order.
   static std::vector<int> RaceOrder(const LapCounter& counter);
-  /// Time text as the championship page writes it: "ss:mmm" under a minute, otherwise
-  /// "m:ss:mmm" (45.25 → "45:250", 75.5 → "1:15:500").
-  static std::string TimeText(float seconds);
   /// Height of one row, canvas units.
   static constexpr float kRowHeight = 40.0f;
 

@@ -3,7 +3,6 @@
 #include "game/championship/time_result.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -210,14 +209,5 @@ int TimeResult::CoinsForPlace(int place) { return place < 1 ? 0 : 3000 / place; 
 
 // ---------------------------------------------------------------- time text
 
-std::string TimeResult::F_Timer(float value) {
-  const int minutes = static_cast<int>(std::floor(value / 60.0f));
-  const int secs = static_cast<int>(std::floor(std::fmod(value, 60.0f)));
-  const int thousandths = static_cast<int>(std::floor(std::fmod(value * 1000.0f, 1000.0f)));
-  char buf[48];
-  if (minutes == 0)
-    std::snprintf(buf, sizeof buf, "%02d:%03d", secs, thousandths);
-  else
-    std::snprintf(buf, sizeof buf, "%d:%02d:%03d", minutes, secs, thousandths);
-  return buf;
-}
+// The same text as the race clock: the results read like the clock the player watched.
+std::string TimeResult::F_Timer(float value) { return LapCounter::RaceClockText(value); }

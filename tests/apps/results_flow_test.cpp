@@ -4,7 +4,6 @@
 // only (the autopilot drives and presses through the pages between races).
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -22,24 +21,13 @@
 #include "game/frontend/menu_manager.h"
 #include "game/progress/lap_counter.h"
 #include "game/race/game_manager.h"
+#include "support/run_vexo.h"
 #include "support/test_world.h"
 
 namespace {
 
-struct ProcessResult {
-  int code;
-  std::string output;
-};
-
-ProcessResult run_vexo(const std::string& args) {
-  const std::string cmd = std::string(VEXO_BINARY_DIR) + "/apps/vexo " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using testing_support::ProcessResult;
+using testing_support::run_vexo;
 
 /// The text of child `k` of a result row.
 std::string Cell(const engine::GameObject& row, size_t k) {

@@ -46,13 +46,6 @@ TEST(RaceResultTableOrder, FinishedByPlaceThenRacingByPlaceThenNoPlace) {
   EXPECT_TRUE(RaceResultTable::RaceOrder(empty).empty());
 }
 
-TEST(RaceResultTableTime, WritesTheChampionshipPagesTimes) {
-  const std::pair<float, const char*> cases[] = {{45.25f, "45:250"},   {75.5f, "1:15:500"}, {605.0f, "10:05:000"},
-                                                 {59.5f, "59:500"},    {600.0f, "10:00:000"}, {3599.0f, "59:59:000"},
-                                                 {0.0f, "00:000"},     {7.5f, "07:500"}};
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(RaceResultTable::TimeText(seconds), text) << seconds;
-}
-
 /// A lap counter of four cars on "StartLine_lapCounter" and the table with its row template.
 class RaceResultTableTest : public ::testing::Test {
  protected:
