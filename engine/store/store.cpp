@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -31,6 +32,11 @@
 // and readers in other connections never block a writer. Where a file system
 // cannot do WAL, SQLite stays in rollback-journal mode, which synchronous=FULL
 // keeps just as durable.
+//
+// A Transaction turns several writes into one commit: the outermost one is
+// BEGIN IMMEDIATE … COMMIT, nested ones are savepoints named after their depth.
+// Until the outer COMMIT nothing of it is in a committed log frame, so a kill
+// in between leaves the file as it was before BEGIN.
 
 namespace engine {
 namespace {
@@ -114,6 +120,8 @@ struct Store::Impl {
   sqlite3_stmt* upsert = nullptr;      // ?1 key, ?2 type, ?3 value
   sqlite3_stmt* remove = nullptr;      // ?1 key
   sqlite3_stmt* remove_all = nullptr;
+  int open_transactions = 0;              // Transactions alive on this connection
+  std::set<std::string, std::less<>> reported;  // topics of first_report
 
   explicit Impl(std::string file_path) : path(std::move(file_path)) {}
 
@@ -312,5 +320,53 @@ void Store::delete_all() {
 }
 
 const std::string& Store::path() const { return impl_->path; }
+
+bool Store::first_report(std::string_view topic) { return impl_->reported.emplace(topic).second; }
+
+namespace {
+
+std::string savepoint_name(int depth) { return "vexo_nested_" + std::to_string(depth); }
+
+}  // namespace
+
+Store::Transaction::Transaction(Store& store) : store_(store), depth_(store.impl_->open_transactions) {
+  Impl& impl = *store_.impl_;
+  const std::string sql = depth_ == 0 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepoint_name(depth_);
+  if (sqlite3_exec(impl.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw StoreError("Could not store preference value: " + in_quotes(impl.path) + ", transaction: " + impl.last_error());
+  }
+  ++impl.open_transactions;
+}
+
+void Store::Transaction::commit() {
+  if (done_) return;
+  Impl& impl = *store_.impl_;
+  // Transactions end in the reverse order of their start; anything else is a caller's bug.
+  assert(impl.open_transactions == depth_ + 1);
+  const std::string sql = depth_ == 0 ? std::string("COMMIT") : "RELEASE " + savepoint_name(depth_);
+  if (sqlite3_exec(impl.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string reason = impl.last_error();
+    // The destructor undoes the writes; the caller learns why.
+    throw StoreError("Could not store preference value: " + in_quotes(impl.path) + ", transaction commit: " + reason);
+  }
+  done_ = true;
+  --impl.open_transactions;
+}
+
+Store::Transaction::~Transaction() {
+  if (done_) return;
+  Impl& impl = *store_.impl_;
+  assert(impl.open_transactions == depth_ + 1);
+  // A rollback can only fail when SQLite already rolled back on its own (a full
+  // disk, an I/O error); either way the writes are gone, which is what was asked.
+  if (depth_ == 0) {
+    if (sqlite3_get_autocommit(impl.db) == 0) sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else {
+    const std::string name = savepoint_name(depth_);
+    sqlite3_exec(impl.db, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(impl.db, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+  }
+  --impl.open_transactions;
+}
 
 }  // namespace engine

@@ -43,8 +43,12 @@ void championshipM::on_create() {
 
 void championshipM::on_start() {
   world().keep_across_scenes(game_object());
-  if (b_InitSave) world().store().delete_key(PrefKeys::chamionnshipState);
-  Vexo_Load_ChampionshipData();
+  // A reset and the rebuilt list land together: a reset cut short keeps the old list.
+  engine::Store& store = world().store();
+  store.transaction([&] {
+    if (b_InitSave) store.delete_key(PrefKeys::chamionnshipState);
+    Vexo_Load_ChampionshipData();
+  });
 }
 
 // ---------------------------------------------------------------- stored unlock state

@@ -35,6 +35,8 @@ std::string SceneLock(std::string_view scene) { return Join(scene, "_Lock"); }
 
 std::string SceneLead(std::string_view scene) { return Join(scene, "_Lead"); }
 
+std::string SceneLeadDamaged(std::string_view scene) { return SceneLead(scene) + "_Damaged"; }
+
 std::string UnlockLevelStatus(int n) { return Join("UnlockLevelStatus", n, ""); }
 
 std::string PlayerUnlockStatus(int n) { return Join("PlayerUnlockStatus", n, ""); }

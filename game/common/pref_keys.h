@@ -57,6 +57,10 @@ std::string PlayerCar(int i);
 std::string SceneLock(std::string_view scene);
 /// string: a track's best-times table: scene + "_Lead".
 std::string SceneLead(std::string_view scene);
+/// string: text cut out of a track's best-times table because it did not read as records
+/// (scene + "_Lead_Damaged"), kept so that nothing a player earned is thrown away; each
+/// repair appends what it cut. Nothing reads it back.
+std::string SceneLeadDamaged(std::string_view scene);
 /// int: 1 when track n is bought: "UnlockLevelStatus" + n.
 std::string UnlockLevelStatus(int n);
 /// int: 1 when car n is bought: "PlayerUnlockStatus" + n.

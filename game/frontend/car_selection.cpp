@@ -48,8 +48,11 @@ void CarSelection::on_start() {
     engine::log::error(Where() + "field 'inventoryItemCar' holds no race configuration; there are no cars to show");
 
   engine::Store& store = w.store();
+  // All the statuses or none (the marker is the first of them).
   if (!store.has_key(PrefKeys::PlayerUnlockMarker))
-    for (int c = 1; c < static_cast<int>(carPrice.size()); ++c) store.set_int(PrefKeys::PlayerUnlockStatus(c), 0);
+    store.transaction([&] {
+      for (int c = 1; c < static_cast<int>(carPrice.size()); ++c) store.set_int(PrefKeys::PlayerUnlockStatus(c), 0);
+    });
 
   RandomizeBars();
   RefreshContinue();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -81,21 +82,44 @@ void MainMenu::on_start() {
   engine::Store& store = world().store();
   const int n = TrackCount();
 
+  // The authored default best-times table of track i.
+  auto defaultTable = [&](size_t i) {
+    const _LeadName& lead = LeadName[i];
+    if (lead.Names.size() != lead.Score.size())
+      engine::log::error(where + "field '" + Indexed("LeadName", i) + ".Score': " + std::to_string(lead.Score.size()) +
+                         " scores for " + std::to_string(lead.Names.size()) + " names; only complete entries are stored");
+    std::string table;
+    for (size_t j = 0; j < std::min(lead.Names.size(), lead.Score.size()); ++j)
+      table += LeaderboardSystem::Record(lead.Names[j], lead.Score[j]);
+    return table;
+  };
+  const size_t leadTracks = std::min(LeadName.size(), SceneName.size());
+
   if (!store.has_key(PrefKeys::LastTableLoaded)) {
-    store.set_int(PrefKeys::LastTableLoaded, 0);
     engine::log::debug("Start for the first Time");
-    for (size_t i = 0; i < LeadName.size() && i < SceneName.size(); ++i) {
-      const _LeadName& lead = LeadName[i];
-      if (lead.Names.size() != lead.Score.size())
-        engine::log::error(where + "field '" + Indexed("LeadName", i) + ".Score': " + std::to_string(lead.Score.size()) +
-                           " scores for " + std::to_string(lead.Names.size()) + " names; only complete entries are stored");
-      std::string table;
-      for (size_t j = 0; j < std::min(lead.Names.size(), lead.Score.size()); ++j)
-        table += LeaderboardSystem::Record(lead.Names[j], lead.Score[j]);
-      store.set_string(PrefKeys::SceneLead(SceneName[i]), table);
-    }
+    // All tables and then the marker, in one transaction: a first run cut short leaves no
+    // marker, so the next start writes them all again.
+    store.transaction([&] {
+      for (size_t i = 0; i < leadTracks; ++i) store.set_string(PrefKeys::SceneLead(SceneName[i]), defaultTable(i));
+      store.set_int(PrefKeys::LastTableLoaded, 0);
+    });
     CurrentScene = 0;
   } else {
+    // A marker without some tables (a first run cut short before the writes were grouped,
+    // a track added since): the missing tables get their defaults, stored ones are kept.
+    std::vector<std::string> filled;
+    store.transaction([&] {
+      for (size_t i = 0; i < leadTracks; ++i) {
+        const std::string key = PrefKeys::SceneLead(SceneName[i]);
+        if (store.has_key(key)) continue;
+        store.set_string(key, defaultTable(i));
+        filled.push_back(key);
+      }
+    });
+    if (!filled.empty())
+      engine::log::warning(where + "'" + std::string(PrefKeys::LastTableLoaded) + "' is stored but " +
+                           std::to_string(filled.size()) + " best-times table(s) were missing (first '" +
+                           filled.front() + "'); they get their default tables");
     CurrentScene = RacePrefs::GetInt(*this, PrefKeys::LastTableLoaded);
     if (n > 0 && (CurrentScene < 0 || CurrentScene >= n)) {
       engine::log::warning(where + "stored 'LastTableLoaded' " + std::to_string(CurrentScene) + " is outside the " +
@@ -105,8 +129,10 @@ void MainMenu::on_start() {
     }
   }
 
-  for (size_t i = 0; i < UnlockOrLock.size() && i < SceneName.size(); ++i)
-    if (UnlockOrLock[i]) store.set_string(PrefKeys::SceneLock(SceneName[i]), PrefKeys::Unlocked);
+  store.transaction([&] {
+    for (size_t i = 0; i < UnlockOrLock.size() && i < SceneName.size(); ++i)
+      if (UnlockOrLock[i]) store.set_string(PrefKeys::SceneLock(SceneName[i]), PrefKeys::Unlocked);
+  });
 
   if (n == 0) {
     engine::log::error(where + "field 'SceneName': the track table is empty; no track is shown");

@@ -34,8 +34,12 @@ bool TrackSelection::check_fields(std::string& field, std::string& problem) cons
 void TrackSelection::on_create() {
   instance = this;
   engine::Store& store = world().store();
+  // All the statuses or none: the marker is one of them, so a kill between two writes would
+  // leave the rest unwritten for good.
   if (!store.has_key(PrefKeys::UnlockLevelMarker))
-    for (size_t i = 0; i < levelprice.size(); ++i) store.set_int(PrefKeys::UnlockLevelStatus(static_cast<int>(i)), 0);
+    store.transaction([&] {
+      for (size_t i = 0; i < levelprice.size(); ++i) store.set_int(PrefKeys::UnlockLevelStatus(static_cast<int>(i)), 0);
+    });
 }
 
 void TrackSelection::ReportUnpriced(int i) const {

@@ -220,9 +220,43 @@ void LeaderboardSystem::Validate() {
     engine::log::warning("LeaderboardSystem on '" + game_object().name + "': the name '" + txt_PlayerName->text +
                          "' holds \",\", stored as '" + name + "'");
   engine::Store& store = world().store();
-  const std::string key = PrefKeys::SceneLead(world().scenes().active_scene_name());
-  store.set_string(key, RacePrefs::GetString(*this, key) + Record(name, PlayerScore()));
-  store.set_string(PrefKeys::LastTimeTrialPlayer, name);
+  const std::string scene = world().scenes().active_scene_name();
+  const std::string key = PrefKeys::SceneLead(scene);
+  const std::string stored = RacePrefs::GetString(*this, key);
+  const TableRepair repaired = RepairTable(stored);
+  // The table, its backup and the name belong together: all of them are stored or none.
+  store.transaction([&] {
+    if (!repaired.damaged.empty()) {
+      const std::string backup = PrefKeys::SceneLeadDamaged(scene);
+      store.set_string(backup, RacePrefs::GetString(*this, backup) + stored);
+      engine::log::error("LeaderboardSystem on '" + game_object().name + "': stored table '" + key + "' holds " +
+                         std::to_string(repaired.damaged.size()) + " unreadable piece(s) (first: " +
+                         repaired.damaged.front() + "); the stored text is kept under '" + backup + "', the " +
+                         std::to_string(repaired.records) + " readable record(s) stay in the table");
+    }
+    store.set_string(key, repaired.table + Record(name, PlayerScore()));
+    store.set_string(PrefKeys::LastTimeTrialPlayer, name);
+  });
+}
+
+LeaderboardSystem::TableRepair LeaderboardSystem::RepairTable(std::string_view stored) {
+  TableRepair out;
+  // A table that lost its final comma (a hand edit, another writer) still reads; appending
+  // to it must add the separator, or the next name would be glued onto the last time.
+  std::string whole(stored);
+  if (!whole.empty() && whole.back() != ',') whole += ',';
+  const std::vector<PlayerScoreCompare> entries = ParseTable(whole, &out.damaged);
+  for (const PlayerScoreCompare& e : entries)
+    out.table += e.name + "," + e.score + "," + e._loop + "," + std::to_string(e.total) + ",";
+  out.records = static_cast<int>(entries.size());
+  // Only pieces that were left out count as damage; a readable record with an odd score
+  // field is kept as it is.
+  if (out.table == whole) {
+    out.damaged.clear();
+  } else if (out.damaged.empty()) {
+    out.damaged.push_back("text that makes no record");
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- the table

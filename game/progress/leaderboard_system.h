@@ -11,6 +11,9 @@
 // score again). A comma would split a name into two fields, so none ever
 // reaches the store: a character set holding one is refused at load, and a
 // comma that still reaches a name is replaced by a space on validation.
+// A stored table that does not read (a hand edit, a damaged save) is never
+// dropped: Validate keeps the stored text under <SceneName>"_Lead_Damaged",
+// reports it in one line and appends the new record to the readable ones.
 
 #include <string>
 #include <string_view>
@@ -138,6 +141,17 @@ class LeaderboardSystem : public engine::Component {
   static std::vector<PlayerScoreCompare> ParseTable(std::string_view stored, std::vector<std::string>* problems);
   /// Stable ascending sort by total (fastest first).
   static void SortByTime(std::vector<PlayerScoreCompare>& entries);
+
+  /// A stored table made fit for appending: `table` holds the readable records, each ending
+  /// with ",", in stored order; `damaged` describes what was left out (empty for a sound table).
+  struct TableRepair {
+    std::string table;
+    std::vector<std::string> damaged;
+    int records = 0;
+  };
+  /// What Validate appends to: a table missing its final comma gets it back; records that
+  /// do not parse are cut out (Validate keeps the whole stored text under the "_Damaged" key).
+  static TableRepair RepairTable(std::string_view stored);
 
  private:
   /// The character the carousel selects (arrChara[(OffsetLetter + cmpt) mod len]).

@@ -4,10 +4,12 @@
 // them through the functions below, so both follow the same rules.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/data/asset.h"
+#include "engine/input/key_code.h"
 
 namespace engine {
 class Store;
@@ -49,8 +51,9 @@ class SetupDefaultInputs : public engine::Component {
   }
 };
 
-/// For scenes without a race manager (the test ground): writes the default bindings on
-/// creation when the store has none yet, as a race scene would, so keys and pads drive at once.
+/// For scenes without a race manager (the test ground): ensures the default bindings on
+/// creation (DefaultInputs::EnsureDefaultBindings), as a race scene would, so keys and pads
+/// drive at once.
 class EnsureDefaultInputs : public engine::Component {
   VEXO_COMPONENT(EnsureDefaultInputs)
  public:
@@ -64,7 +67,16 @@ class EnsureDefaultInputs : public engine::Component {
 
 namespace DefaultInputs {
 
+/// The first-run initialiser of the bindings. When the marker "PP_1_Desktop_Left" is missing,
+/// writes all 36 defaults (DefaultInputsParameters). When the marker is there but other binding
+/// keys are not (a first run cut short before the writes were grouped), writes only the missing
+/// ones from the defaults, keeps every stored one, and logs one warning naming how many were
+/// missing. Either way in one store transaction: a kill leaves all the writes or none.
+void EnsureDefaultBindings(engine::Store& store, const DefaultInputsValues* asset);
+
 /// Writes both players' 36 binding keys: from the asset when given, else the built-in table.
+/// All or none (one store transaction), the marker "PP_1_Desktop_Left" last, so a store that
+/// has the marker has every binding.
 void DefaultInputsParameters(engine::Store& store, const DefaultInputsValues* asset);
 /// From the asset: pad keys Left…Pause from Gamepad[0,1,2,3,5,6,7,8] ("Other" empty), keyboard
 /// keys Left…Respawn from Desktop[0,1,2,3,5] (Other, Validate, Back, Pause empty).
@@ -72,5 +84,15 @@ void DefaultInputsParameters(engine::Store& store, const DefaultInputsValues* as
 void InputsData(engine::Store& store, const DefaultInputsValues& asset);
 /// The built-in table, in the same order.
 void InputsNoData(engine::Store& store);
+
+/// The built-in default of one binding key ("PP_1_Desktop_Left" → "LeftArrow"); "" for a key
+/// that is not one of the 36 (computer cars 3 and 4 read such keys).
+std::string BuiltInDefault(std::string_view key);
+
+/// A car's keyboard binding read from the store: the key code named by the stored value.
+/// A value that names no key (a hand edit, a damaged save) falls back to the built-in default
+/// of that key, with one warning per run and key naming `reader`, the key and the value. An
+/// empty or missing value binds nothing, as stored; an unreadable one also falls back.
+engine::KeyCode StoredKeyCode(engine::Store& store, const std::string& key, std::string_view reader);
 
 }  // namespace DefaultInputs

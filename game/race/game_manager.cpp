@@ -72,7 +72,8 @@ void Game_Manager::on_create() {
   else if (current != this)
     world().destroy(game_object());
 
-  if (!store.has_key(PrefKeys::BindingsMarker)) DefaultInputsParameters();
+  // All the bindings, or the missing ones of a first run cut short (one transaction).
+  DefaultInputs::EnsureDefaultBindings(store, defaultInputsValues.get());
 
   if (!countdown) countdown = game_object().get_component<Countdown>();
   if (!lapcounter)

@@ -1,8 +1,9 @@
 #pragma once
 // Reading the persistent store from a race component. A value the store cannot
-// read (a damaged entry) is reported once per read in one line naming the
-// component, its object and the key, and reads as the type's empty value, so a
-// broken save never stops a race.
+// read (a damaged entry) is reported in one line naming the component, its
+// object and the key, once per run and key (readers that run every frame would
+// otherwise repeat it thousands of times), and reads as the type's empty value,
+// so a broken save never stops a race.
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,11 @@ namespace RacePrefs {
 std::string GetString(const engine::Component& reader, std::string_view key);
 /// The stored int under `key` (0 when missing or unreadable).
 int GetInt(const engine::Component& reader, std::string_view key);
-/// The stored game mode "Which_GameMode".
+/// Whether `mode` is one of the game modes a store may hold ("Arcade", "TimeTrial",
+/// "Championship", "OnlineMultiPlayer").
+bool IsKnownMode(std::string_view mode);
+/// The stored game mode "Which_GameMode". A value that is no game mode reads as empty (what
+/// a store without a choice gives), with one warning per run.
 std::string StoredMode(const engine::Component& reader);
 /// Whether the stored game mode is "OnlineMultiPlayer".
 bool IsOnline(const engine::Component& reader);

@@ -13,6 +13,7 @@
 #include "game/race/game_manager.h"
 #include "game/track/car_ai.h"
 #include "game/vehicle/car_controller.h"
+#include "game/race/stored_prefs.h"
 #include "game/vehicle/surface_manager.h"
 
 VEXO_REGISTER_COMPONENT(CarController)
@@ -110,13 +111,9 @@ bool CarController::check_fields(std::string& field, std::string& problem) const
 // ---------------------------------------------------------------- partners
 
 bool CarController::IsOnlineMode() const {
-  try {
-    return world().store().get_string(PrefKeys::Which_GameMode) == GameMode::OnlineMultiPlayer;
-  } catch (const engine::StoreError& e) {
-    engine::log::error("CarController on '" + game_object().name + "': stored game mode unreadable (" + e.what() +
-                       "); the car is simulated here");
-    return false;
-  }
+  // An unreadable mode is reported once per run by the shared reader and reads as no mode:
+  // the car is simulated here.
+  return RacePrefs::IsOnline(*this);
 }
 
 CarAI* CarController::CarAIComponent() const { return carAI.get(); }

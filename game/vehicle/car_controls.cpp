@@ -7,18 +7,20 @@
 #include "engine/input/input.h"
 #include "engine/store/store.h"
 #include "game/common/pref_keys.h"
+#include "game/race/default_inputs.h"
 #include "game/race/init_mobile_inputs.h"
 #include "game/vehicle/car_controller.h"
 
 namespace {
 
-/// The stored string under `key`; a damaged value is reported and binds nothing.
+/// The stored string under `key`; a damaged value binds nothing and is reported once per run.
 std::string StoredBinding(engine::Store& store, const std::string& key, const engine::GameObject& car) {
   try {
     return store.get_string(key);
   } catch (const engine::StoreError& e) {
-    engine::log::error("CarController on '" + car.name + "': binding " + key + " is unreadable (" + e.what() +
-                       "); the action is not bound");
+    if (store.first_report("unreadable " + key))
+      engine::log::error("CarController on '" + car.name + "': binding " + key + " is unreadable (" + e.what() +
+                         "); the action is not bound");
     return {};
   }
 }
@@ -30,6 +32,8 @@ void CarController::UpdateCarInputs() {
   engine::Store& store = world().store();
   const engine::GameObject& car = game_object();
   const int n = playerNumber;
+  // A stored key name that names no key falls back to its default, reported once per run.
+  const std::string who = "CarController on '" + car.name + "'";
 
   Input_Left = StoredBinding(store, PrefKeys::BindingPad(n, "Left"), car);
   Input_Right = StoredBinding(store, PrefKeys::BindingPad(n, "Right"), car);
@@ -37,11 +41,11 @@ void CarController::UpdateCarInputs() {
   Input_Break = StoredBinding(store, PrefKeys::BindingPad(n, "Break"), car);
   Respawn = StoredBinding(store, PrefKeys::BindingPad(n, "Respawn"), car);
 
-  key_Left = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Left"), car));
-  key_Right = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Right"), car));
-  key_Up = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Acceleration"), car));
-  key_Down = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Break"), car));
-  key_Respawn = FindTheKeyCodeUpdate(StoredBinding(store, PrefKeys::BindingDesktop(n, "Respawn"), car));
+  key_Left = DefaultInputs::StoredKeyCode(store, PrefKeys::BindingDesktop(n, "Left"), who);
+  key_Right = DefaultInputs::StoredKeyCode(store, PrefKeys::BindingDesktop(n, "Right"), who);
+  key_Up = DefaultInputs::StoredKeyCode(store, PrefKeys::BindingDesktop(n, "Acceleration"), who);
+  key_Down = DefaultInputs::StoredKeyCode(store, PrefKeys::BindingDesktop(n, "Break"), who);
+  key_Respawn = DefaultInputs::StoredKeyCode(store, PrefKeys::BindingDesktop(n, "Respawn"), who);
 
   // Player 1's car is the one the on-screen controls drive.
   if (playerNumber == 1)

@@ -188,6 +188,32 @@ TEST(MainMenuOpening, FirstRunWritesTheDefaultsAndOpensTheHub) {
   engine::AdEvents::fire(e.banner_load_failed, "no fill");  // handlers do nothing
 }
 
+TEST(MainMenuOpening, AFirstRunCutShortGetsItsMissingTablesAndKeepsTheRest) {
+  MenuScene m;
+  // What a first run killed after its marker used to leave: the marker and one table.
+  m.store().set_int(PrefKeys::LastTableLoaded, 0);
+  m.store().set_string("Track1_Lead", "Zed,1000,,1000,");
+  LogCapture log;
+  m.Start();
+  EXPECT_EQ(m.store().get_string("Track1_Lead"), "Zed,1000,,1000,") << "a stored table is kept";
+  EXPECT_EQ(m.store().get_string("Track2_Lead"), "Cy,75500,,75500,");
+  EXPECT_FALSE(log.contains("Start for the first Time"));
+  int warnings = 0;
+  for (const std::string& line : log.lines) warnings += line.find("best-times table(s) were missing") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST(MainMenuOpening, StoredTablesAreLeftAloneWithoutAWord) {
+  MenuScene second;
+  LogCapture again;
+  second.store().set_int(PrefKeys::LastTableLoaded, 0);
+  second.store().set_string("Track1_Lead", "");
+  second.store().set_string("Track2_Lead", "");
+  second.Start();
+  EXPECT_EQ(second.store().get_string("Track1_Lead"), "");
+  EXPECT_FALSE(again.contains("were missing"));
+}
+
 TEST(MainMenuOpening, ReturningFromARaceOpensThePageAfterIt) {
   struct Case {
     const char* mode;
@@ -274,7 +300,7 @@ TEST(MainMenuTrack, TheStoredTrackIsShownAndOneOutsideTheTableIsReset) {
     EXPECT_EQ(m.menu->S_CurrentBackground->get_component<engine::Image>()->sprite,
               m.menu->TableBackgroundSpriteList[c.shown]);
     EXPECT_EQ(m.menu->ButtonLock->active_self(), c.shown == 1) << "track 2 is locked";
-    EXPECT_FALSE(m.store().has_key("Track1_Lead")) << "not a first run";
+    EXPECT_FALSE(log.contains("Start for the first Time")) << "not a first run";
   }
 }
 

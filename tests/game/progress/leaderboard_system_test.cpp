@@ -166,6 +166,49 @@ TEST_F(LeaderboardTest, ValidateAppendsToTheActiveTracksTableOncePerFinish) {
             "<color=#FFFFFFFF>01:23:457\n</color><color=#FFFFFFFF>01:23:457\n</color>");
 }
 
+TEST_F(LeaderboardTest, ValidateKeepsTheSeparatorAndSetsDamagedTablesAside) {
+  struct Case {
+    const char* label;
+    const char* stored;
+    const char* table;   // after validating C in 90000 ms
+    const char* backup;  // "Track1_Lead_Damaged" afterwards, "" when none is written
+  };
+  const Case cases[] = {
+      {"sound table", "AB,83457,,83457,", "AB,83457,,83457,C,90000,,90000,", ""},
+      {"final comma lost", "AB,83457,,83457", "AB,83457,,83457,C,90000,,90000,", ""},
+      {"record that does not parse", "AB,12x,,12x,D,700,,700,", "D,700,,700,C,90000,,90000,",
+       "AB,12x,,12x,D,700,,700,"},
+      {"cut-off record", "D,700,,700,E,8", "D,700,,700,C,90000,,90000,", "D,700,,700,E,8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    store().delete_all();
+    store().set_string("Track1_Lead", c.stored);
+    store().set_int(PrefKeys::CurrentScore, 90000);
+    lb_->InitPlayerScore();  // a new finish
+    Name() = "C";
+    LogCapture log;
+    lb_->Validate();
+    EXPECT_EQ(store().get_string("Track1_Lead"), c.table);
+    const std::string backup = c.backup;
+    EXPECT_EQ(store().has_key("Track1_Lead_Damaged"), !backup.empty());
+    EXPECT_EQ(store().get_string("Track1_Lead_Damaged"), backup);
+    EXPECT_EQ(log.lines.size(), backup.empty() ? 0u : 1u);
+    if (!backup.empty()) EXPECT_TRUE(log.contains("Track1_Lead_Damaged"));
+    EXPECT_EQ(LeaderboardSystem::ParseTable(store().get_string("Track1_Lead"), nullptr).back().name, "C");
+  }
+}
+
+TEST_F(LeaderboardTest, ASecondRepairAddsToTheBackup) {
+  store().set_string("Track1_Lead_Damaged", "OLD,");
+  store().set_string("Track1_Lead", "X,bad,,bad,");
+  store().set_int(PrefKeys::CurrentScore, 1000);
+  Name() = "A";
+  lb_->Validate();
+  EXPECT_EQ(store().get_string("Track1_Lead"), "A,1000,,1000,");
+  EXPECT_EQ(store().get_string("Track1_Lead_Damaged"), "OLD,X,bad,,bad,");
+}
+
 TEST_F(LeaderboardTest, ACommaInANameNeverReachesTheStore) {
   Start();
   store().set_int(PrefKeys::CurrentScore, 1000);

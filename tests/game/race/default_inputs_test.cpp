@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "game/common/pref_keys.h"
 #include "game/race/default_inputs.h"
 #include "support/test_world.h"
+#include "tests/game/race/race_test_scene.h"
 
 namespace {
 
@@ -29,6 +31,83 @@ TEST(DefaultInputs, BuiltInTableWritesAll36Keys) {
     EXPECT_EQ(store.get_string(PrefKeys::BindingDesktop(p, "Other")), "");
     EXPECT_EQ(store.get_string(PrefKeys::BindingPad(p, "Other")), "");
   }
+}
+
+class DefaultBindingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing_support::make_temp_dir("bindings"); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string file() const { return dir_ + "/prefs.sqlite"; }
+  // Runs `sql` on the file through a connection of its own.
+  void Raw(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  int StoredBindings(const engine::Store& store) {
+    int n = 0;
+    for (const std::string& key : PrefKeys::AllBindingKeys()) n += store.has_key(key);
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(DefaultBindingsFile, AFirstRunCutShortLeavesNoBindingAndTheNextRunWritesAll) {
+  engine::Store store(file());
+  // The disk gives out at the 22nd of the 36 writes.
+  Raw("CREATE TRIGGER cut BEFORE INSERT ON prefs WHEN NEW.key = 'PP_2_Pad_Break' BEGIN SELECT RAISE(ABORT, 'cut'); END");
+  EXPECT_THROW(DefaultInputs::EnsureDefaultBindings(store, nullptr), engine::StoreError);
+  EXPECT_EQ(StoredBindings(engine::Store(file())), 0);
+  EXPECT_FALSE(store.has_key(PrefKeys::BindingsMarker));
+
+  Raw("DROP TRIGGER cut");
+  DefaultInputs::EnsureDefaultBindings(store, nullptr);
+  EXPECT_EQ(StoredBindings(engine::Store(file())), 36);
+  EXPECT_EQ(store.get_string("PP_2_Pad_Break"), "Joystick2Axis5");
+}
+
+TEST_F(DefaultBindingsFile, TheMarkerIsTheLastBindingWritten) {
+  engine::Store store(file());
+  Raw("CREATE TABLE written (n INTEGER PRIMARY KEY, key TEXT)");
+  Raw("CREATE TRIGGER log_insert AFTER INSERT ON prefs BEGIN INSERT INTO written (key) VALUES (NEW.key); END");
+  DefaultInputs::DefaultInputsParameters(store, nullptr);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* last = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, (SELECT count(*) FROM written) FROM written ORDER BY n DESC LIMIT 1",
+                               -1, &last, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(last), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(last, 0))), PrefKeys::BindingsMarker);
+  EXPECT_EQ(sqlite3_column_int(last, 1), 36);
+  sqlite3_finalize(last);
+  sqlite3_close(db);
+}
+
+TEST(DefaultBindings, AMarkerWithMissingKeysIsRepairedOnceKeepingTheStoredOnes) {
+  engine::Store store(":memory:");
+  // An old first run cut short after the marker: the marker (rebound) and three more keys.
+  store.set_string("PP_1_Desktop_Left", "A");
+  store.set_string("PP_1_Pad_Left", "Joystick3Axis2");
+  store.set_string("PP_1_Pad_Right", "Joystick3Axis2");
+  store.set_string("PP_1_Pad_Acceleration", "Joystick3Axis3");
+  {
+    race_test::LogCapture log;
+    DefaultInputs::EnsureDefaultBindings(store, nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("32 of the 36"), std::string::npos) << log.lines[0];
+  }
+  for (const std::string& key : PrefKeys::AllBindingKeys()) EXPECT_TRUE(store.has_key(key)) << key;
+  EXPECT_EQ(store.get_string("PP_1_Desktop_Left"), "A");
+  EXPECT_EQ(store.get_string("PP_1_Pad_Acceleration"), "Joystick3Axis3");
+  EXPECT_EQ(store.get_string("PP_2_Desktop_Respawn"), "C");
+  EXPECT_EQ(store.get_string("PP_1_Pad_Break"), "Joystick1Axis5");
+
+  race_test::LogCapture quiet;
+  DefaultInputs::EnsureDefaultBindings(store, nullptr);
+  EXPECT_TRUE(quiet.lines.empty()) << "a complete set is left alone";
+  EXPECT_EQ(store.get_string("PP_1_Desktop_Left"), "A");
 }
 
 class DefaultInputsAsset : public ::testing::Test {

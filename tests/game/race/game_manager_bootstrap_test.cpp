@@ -32,13 +32,15 @@ TEST(RaceBootstrap, CreationShowsPage7StoresOnTrackAndWritesBindingsOnce) {
   EXPECT_EQ(race.manager().lapcounter.get(), race.object("StartLine_lapCounter").get_component<LapCounter>());
 }
 
-TEST(RaceBootstrap, ExistingBindingMarkerKeepsEveryBinding) {
+// A marker without the other bindings is a first run cut short: the race fills in what is
+// missing and keeps what the player stored.
+TEST(RaceBootstrap, ExistingBindingMarkerKeepsTheStoredBindingsAndRepairsTheRest) {
   RaceTestWorld race(RaceSceneOptions{});
   Arcade(race, 1);
   race.store().set_string("PP_1_Desktop_Left", "Q");
   race.load();
   EXPECT_EQ(race.store().get_string("PP_1_Desktop_Left"), "Q");
-  EXPECT_FALSE(race.store().has_key("PP_2_Desktop_Respawn"));
+  EXPECT_TRUE(race.store().has_key("PP_2_Desktop_Respawn"));
 }
 
 TEST(RaceBootstrap, ArcadeOnePlayerFillsTheGrid) {

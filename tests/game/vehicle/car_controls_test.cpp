@@ -123,6 +123,19 @@ TEST_F(CarWorldTest, UpdateCarInputsReadsTheCarsOwnPlayerAndMissingKeysBindNothi
   EXPECT_EQ(car.Input_Left, "");
 }
 
+TEST_F(CarWorldTest, AStoredKeyNameThatNamesNoKeyDrivesWithItsDefaultAndIsReportedOnce) {
+  CarController& car = SceneCar();
+  world.store().set_string(PrefKeys::BindingDesktop(1, "Left"), "Banana");
+  std::vector<std::string> lines;
+  engine::log::set_sink([&](engine::log::Level, std::string_view line) { lines.emplace_back(line); });
+  for (int restart = 0; restart < 5; ++restart) car.UpdateCarInputs();
+  engine::log::set_sink({});
+  EXPECT_EQ(car.key_Left, KeyCode::LeftArrow);
+  EXPECT_EQ(car.key_Right, KeyCode::RightArrow);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("PP_1_Desktop_Left holds \"Banana\""), std::string::npos) << lines[0];
+}
+
 TEST_F(CarWorldTest, UpdateCarInputsDoesNothingOnline) {
   CarController& car = SceneCar();
   world.store().set_string(PrefKeys::Which_GameMode, GameMode::OnlineMultiPlayer);
