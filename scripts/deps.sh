@@ -2,6 +2,7 @@
 # Makes sure the Debian 12 packages the game builds on are installed.
 # As root it installs what is missing; otherwise it prints the apt-get line and fails.
 # python3-matplotlib draws the box plot of `vexo report` (scripts/report_plot.py).
+# `deps.sh fuzz` also wants clang and its libFuzzer runtime (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-matplotlib
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

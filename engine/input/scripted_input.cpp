@@ -119,23 +119,59 @@ class EventReader {
   throw InputScriptError(message + problem, file, -1, field);
 }
 
+// "line L, column C" of byte `stop` (from 0) of `text`.
+std::string line_and_column(std::string_view text, std::size_t stop) {
+  stop = std::min(stop, text.size());
+  const std::string_view before = text.substr(0, stop);
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t line_start = before.rfind('\n');
+  const std::size_t column = line_start == std::string_view::npos ? stop + 1 : stop - line_start;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Finds where the parser gave up, for errors that carry no position (a number beyond a
+// double's range, such as 1e999, is an out_of_range error rather than a parse_error).
+struct StopFinder : nlohmann::json_sax<json> {
+  std::size_t byte = 0;
+  std::string token;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception&) override {
+    byte = position;
+    token = last_token;
+    return false;
+  }
+};
+
 json parse_text(std::string_view text, const std::string& file) {
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::parse_error& error) {
-    // Line and column of the character the parser stopped at.
-    const std::size_t stop = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-    const std::string_view before = text.substr(0, stop);
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t line_start = before.rfind('\n');
-    const std::size_t column = line_start == std::string_view::npos ? stop + 1 : stop - line_start;
     // The library's own explanation follows "column N: " in its message.
     std::string detail = error.what();
     if (const auto at = detail.find("column "); at != std::string::npos) {
       if (const auto colon = detail.find(": ", at); colon != std::string::npos) detail.erase(0, colon + 2);
     }
-    throw InputScriptError(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+    throw InputScriptError(file + ": " + line_and_column(text, error.byte > 0 ? error.byte - 1 : 0) +
                                ": invalid JSON: " + detail,
+                           file, -1, "");
+  } catch (const json::exception&) {
+    StopFinder stop;
+    json::sax_parse(text.begin(), text.end(), &stop);
+    // The parser stops just after the number; point at its first character.
+    const std::size_t start = stop.byte >= stop.token.size() ? stop.byte - stop.token.size() : 0;
+    throw InputScriptError(file + ": " + line_and_column(text, start) + ": invalid JSON: number out of range: " +
+                               stop.token,
                            file, -1, "");
   }
 }

@@ -148,6 +148,8 @@ TEST(ScriptedInput, BadFilesAreRefusedNamingFileEventAndField) {
   } cases[] = {
       {"broken JSON", "{\"events\": [\n  {\"t\": 0,, \"type\": \"key_down\"}\n]}", -1, "", "line 2, column 11"},
       {"empty text", "", -1, "", "line 1, column 1"},
+      {"number beyond a double", "{\"events\": [\n  {\"t\": 1e999, \"type\": \"key_down\", \"key\": \"A\"}\n]}", -1, "",
+       "line 2, column 9: invalid JSON: number out of range: 1e999"},
       {"top level not an object", "[]", -1, "", "expected an object"},
       {"no events", "{}", -1, "events", "missing"},
       {"events not an array", R"({"events": {}})", -1, "events", "expected an array"},
