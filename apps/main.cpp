@@ -1,7 +1,6 @@
 // Vexo Racer: the game executable. Without a window (--headless) it steps
 // frames deterministically and can dump the whole state afterwards.
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,6 +18,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "apps/championship_run.h"
+#include "apps/option_checks.h"
 #include "apps/race_report.h"
 #include "apps/report.h"
 #include "apps/validate.h"
@@ -35,6 +35,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using option_checks::FiniteNumber;
+using option_checks::NonEmptyPath;
+using option_checks::NotNegative;
 
 /// The game's content: next to an installed binary, else the source tree it was built from.
 std::string find_content(const char* argv0) {
@@ -114,17 +117,37 @@ int run(const Options& o, const char* argv0) {
     return 0;
   }
 
-  std::string data_dir = o.data_dir.empty() ? engine::Store::default_folder() : o.data_dir;
+  // Everything that can be checked is checked before the first write (sounds, store, recording).
+  option_checks::check_output_file("--dump", o.dump);
+  option_checks::check_output_file("--results-json", o.results_json);
+  option_checks::check_output_file("--screenshot", o.screenshot);
+  option_checks::check_output_file("--audio-file", o.audio_file);
+  const std::string data_dir = o.data_dir.empty() ? engine::Store::default_folder() : o.data_dir;
+  std::error_code ec;
+  if (fs::exists(data_dir, ec) && !fs::is_directory(data_dir, ec))
+    throw std::runtime_error("--data-dir " + data_dir + ": is a file, not a folder");
   engine::WorldConfig cfg;
   cfg.content_dir = o.content.empty() ? find_content(argv0) : o.content;
   cfg.seed = o.seed;
-  // Sound: the backend outlives the World's voices. Headless runs are silent unless recording.
+  option_checks::check_content(cfg.content_dir, !o.content.empty());
+  option_checks::check_car(o.car, cfg.content_dir);
+  std::optional<engine::ScriptedInput> script_input;
+  if (!o.script.empty()) script_input.emplace(engine::ScriptedInput::load(o.script));
+
+  // The backend and the audio system outlive the World's voices, so they are declared first;
+  // the device is opened once the scene is known to exist.
+  std::unique_ptr<engine::AudioBackend> audio;
+  engine::AudioSystem audio_system;
+  engine::World world(cfg);
+  world.scenes().load_build_list();
+  option_checks::check_scene(world.scenes(), o.scene);
+
+  // Sound: headless runs are silent unless recording.
   try {
     engine::synth::write_missing_sounds(cfg.content_dir + "/sounds");
   } catch (const engine::DataError& e) {
     engine::log::warning(e.what());
   }
-  std::unique_ptr<engine::AudioBackend> audio;
   if (!o.headless || !o.audio_file.empty()) {
     engine::OpenAlOptions ao;
     if (!o.audio_file.empty()) {
@@ -134,24 +157,21 @@ int run(const Options& o, const char* argv0) {
     audio = engine::OpenAlBackend::open(ao);  // nullptr: said once, the game runs silent
   }
   engine::AudioBackend::install(audio.get());
-  engine::AudioSystem audio_system;
   InitMobileInputs::b_TouchControls = o.touch;
 
-  engine::World world(cfg);
   world.add_system(audio_system);
   world.set_store(engine::Store::open_in_folder(data_dir));
   store_race_choices(o, world.store());
   engine::log::debug("store: " + world.store().path());
 
   std::optional<engine::ScriptPlayer> script;
-  if (!o.script.empty()) {
-    script.emplace(engine::ScriptedInput::load(o.script));
+  if (script_input) {
+    script.emplace(std::move(*script_input));
     world.add_system(*script);
   }
 
   // --autopilot drives player 1's car in every race of the run, however it is reached.
   Game_Manager::autopilotEveryRace = o.autopilot;
-  world.scenes().load_build_list();
   if (o.scene.empty())
     world.scenes().load_scene(0);
   else
@@ -165,7 +185,7 @@ int run(const Options& o, const char* argv0) {
 
   if (!o.headless) {
     WindowedOptions w;
-    std::sscanf(o.window.c_str(), "%dx%d", &w.width, &w.height);
+    option_checks::parse_window(o.window, w.width, w.height);
     w.fullscreen = o.fullscreen;
     w.frames = o.frames_given || !o.screenshot.empty() ? o.frames : 0;
     w.screenshot = o.screenshot;
@@ -215,12 +235,14 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window, stepping frames as fast as possible");
   app.add_option("--scene", o.scene, "Scene to open (default: build index 0, the start page)");
   app.add_option("--frames", o.frames, "Number of frames to run headless")->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", o.frame_time, "Seconds per frame")->check(CLI::Range(0.0001, 1.0));
-  app.add_option("--seed", o.seed, "Seed of the random numbers");
-  app.add_option("--data-dir", o.data_dir, "Folder of the saved preferences (default: the user's data folder)");
-  app.add_option("--content", o.content, "Folder the scenes and assets are read from");
-  app.add_option("--dump", o.dump, "Write every object and component field as JSON after the run");
-  app.add_option("--script", o.script, "Timed input events (JSON) to play back");
+  app.add_option("--frame-time", o.frame_time, "Seconds per frame")->check(FiniteNumber)->check(CLI::Range(0.0001, 1.0));
+  app.add_option("--seed", o.seed, "Seed of the random numbers")->check(NotNegative);
+  app.add_option("--data-dir", o.data_dir, "Folder of the saved preferences (default: the user's data folder)")
+      ->check(NonEmptyPath);
+  app.add_option("--content", o.content, "Folder the scenes and assets are read from")->check(NonEmptyPath);
+  app.add_option("--dump", o.dump, "Write every object and component field as JSON after the run")
+      ->check(NonEmptyPath);
+  app.add_option("--script", o.script, "Timed input events (JSON) to play back")->check(NonEmptyPath);
   app.add_option("--log-level", o.log_level, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
   app.add_option("--mode", o.mode, "Game mode of the next race")
@@ -234,35 +256,45 @@ int main(int argc, char** argv) {
   app.add_option("--until", o.until, "Run headless until the race reaches this point (--frames is the limit)")
       ->check(CLI::IsMember({"race-finished", "all-finished", "championship-finished"}));
   app.add_option("--results-json", o.results_json,
-                 "After a headless run, write every car's place, time, best lap, respawns and laps as JSON");
+                 "After a headless run, write every car's place, time, best lap, respawns and laps as JSON")
+      ->check(NonEmptyPath);
   app.add_option("--window", o.window, "Window size, WIDTHxHEIGHT")->check([](const std::string& s) {
     int w = 0, h = 0;
-    char x = 0;
-    return std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0
+    return option_checks::parse_window(s, w, h)
                ? std::string()
-               : std::string("expected WIDTHxHEIGHT, e.g. 1280x720");
+               : std::string("expected WIDTHxHEIGHT from 1x1 to 16384x16384, e.g. 1280x720");
   });
   app.add_flag("--fullscreen", o.fullscreen, "Full screen at the desktop's resolution");
-  app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG (with --frames N, fixed frames)");
+  app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG (with --frames N, fixed frames)")
+      ->check(NonEmptyPath);
   app.add_flag("--fps", o.fps, "Show the frame rate in the bottom-left corner");
-  app.add_option("--audio-file", o.audio_file, "Record the game's sound into this WAV file (also headless)");
+  app.add_option("--audio-file", o.audio_file, "Record the game's sound into this WAV file (also headless)")
+      ->check(NonEmptyPath);
   app.add_flag("--touch", o.touch, "Show the on-screen touch controls");
   app.add_flag("--list-components", o.list_components,
                "Print every component type with its designer fields and their defaults, then exit");
   // Designer tools: `vexo validate` and `vexo report` (see apps/validate.h, apps/report.h).
   ValidateOptions validate;
   CLI::App* validate_cmd = app.add_subcommand("validate", "Check every scene, template and asset for authoring faults");
-  validate_cmd->add_option("--content", validate.content, "Folder the scenes and assets are read from");
+  validate_cmd->add_option("--content", validate.content, "Folder the scenes and assets are read from")
+      ->check(NonEmptyPath);
   ReportOptions report;
   CLI::App* report_cmd = app.add_subcommand("report", "Seeded headless races per track and difficulty, summed up");
-  report_cmd->add_option("--content", report.content, "Folder the scenes and assets are read from");
+  report_cmd->add_option("--content", report.content, "Folder the scenes and assets are read from")
+      ->check(NonEmptyPath);
   report_cmd->add_option("--races", report.races, "Races per track and difficulty")->check(CLI::Range(1, 100000));
   report_cmd->add_option("--tracks", report.tracks, "Tracks to race (default: every track)")->delimiter(',');
   report_cmd->add_option("--difficulties", report.difficulties, "Difficulties to race (default: 0,1,2)")
       ->delimiter(',')
       ->check(CLI::Range(0, 2));
   report_cmd->add_option("--jobs", report.jobs, "Races at a time (default: every core)")->check(CLI::Range(0, 1024));
-  report_cmd->add_option("--out", report.out, "Folder for races.csv, summary.md and times.png")->required();
+  report_cmd->add_option("--out", report.out, "Folder for races.csv, summary.md and times.png")
+      ->required()
+      ->check(NonEmptyPath);
+  // One line per refused option, like every other error of the game.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "vexo: error: " + std::string(e.what()) + " (see --help)\n";
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,6 +1,9 @@
 #include "engine/data/object_file.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -29,6 +32,26 @@ std::string kind_of(const json& j) {
     case json::value_t::object: return "an object";
     default: return "something else";
   }
+}
+
+/// A JSON integer as int64_t. nlohmann keeps integers from 2^63 on as unsigned, which
+/// get<int64_t>() would wrap to negative numbers: those come back empty, as out of range.
+/// Call only for is_number_integer() values.
+std::optional<int64_t> whole_number(const json& j) {
+  if (j.is_number_unsigned()) {
+    const uint64_t u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<int64_t>(u);
+  }
+  return j.get<int64_t>();
+}
+
+/// A JSON number as a float; empty when it is not finite or beyond a float's range
+/// (converting such a double to float is undefined behaviour, in practice infinity).
+std::optional<float> finite_float(const json& j) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(d);
 }
 
 /// An Euler angle for a file, rounded to 1e-4 degrees in [0, 360). The angles
@@ -83,10 +106,17 @@ class Reader final : public FieldVisitor {
   }
   void value(const char* n, int& v) override {
     if (auto* j = next(n)) {
+      const std::string range = "; from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX) + ")";
+      if (j->is_number_float()) {
+        // 1e30 is a whole number too, only written the way a JSON writer writes a large one.
+        const double d = j->get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && (d < INT32_MIN || d > INT32_MAX))
+          fail("integer out of range (" + j->dump() + range);
+      }
       if (!j->is_number_integer()) fail("expected an integer, got " + kind_of(*j));
-      int64_t x = j->get<int64_t>();
-      if (x < INT32_MIN || x > INT32_MAX) fail("integer out of range");
-      v = static_cast<int>(x);
+      const std::optional<int64_t> x = whole_number(*j);
+      if (!x || *x < INT32_MIN || *x > INT32_MAX) fail("integer out of range (" + j->dump() + range);
+      v = static_cast<int>(*x);
     }
   }
   void value(const char* n, float& v) override {
@@ -123,9 +153,9 @@ class Reader final : public FieldVisitor {
       if (!j->is_array()) fail("expected a list of layer numbers, got " + kind_of(*j));
       uint32_t m = 0;
       for (auto& e : *j) {
-        if (!e.is_number_integer() || e.get<int64_t>() < 0 || e.get<int64_t>() > 31)
-          fail("layers are numbers from 0 to 31");
-        m |= 1u << e.get<int>();
+        const std::optional<int64_t> layer = e.is_number_integer() ? whole_number(e) : std::nullopt;
+        if (!layer || *layer < 0 || *layer > 31) fail("layers are numbers from 0 to 31, got " + e.dump());
+        m |= 1u << *layer;
       }
       v.value = m;
     }
@@ -145,8 +175,9 @@ class Reader final : public FieldVisitor {
     }
     if (!j->is_number_integer()) fail("expected the id of an object or null, got " + kind_of(*j));
     if (!ids_) fail("references to scene objects are not allowed here");
-    auto it = ids_->find(j->get<int64_t>());
-    if (it == ids_->end()) fail("no object with id " + std::to_string(j->get<int64_t>()) + " in this file");
+    const std::optional<int64_t> id = whole_number(*j);
+    auto it = id ? ids_->find(*id) : ids_->end();
+    if (it == ids_->end()) fail("no object with id " + j->dump() + " in this file");
     Object* o = info.find_on(*it->second);
     if (!o) fail("object '" + it->second->name + "' has no " + std::string(info.type_name));
     h = o->handle();
@@ -238,9 +269,9 @@ class Reader final : public FieldVisitor {
 
   float number(const json& j) {
     if (!j.is_number()) fail("expected a number, got " + kind_of(j));
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.4e38) fail("number out of range");
-    return static_cast<float>(d);
+    const std::optional<float> f = finite_float(j);
+    if (!f) fail("number out of range (" + j.dump() + ")");
+    return *f;
   }
 
   void floats(const json& j, float* out, size_t min, size_t max) {
@@ -285,16 +316,18 @@ class TreeBuilder {
       if (!known.count(k)) w.fail(k, "unknown object field");
     if (auto it = j.find("id"); it != j.end()) {
       if (!it->is_number_integer()) w.fail("id", "expected an integer, got " + kind_of(*it));
-      if (!ids_.emplace(it->get<int64_t>(), g).second) w.fail("id", "id " + it->dump() + " is used twice");
+      const std::optional<int64_t> id = whole_number(*it);
+      if (!id) w.fail("id", "id " + it->dump() + " is out of range (at most " + std::to_string(INT64_MAX) + ")");
+      if (!ids_.emplace(*id, g).second) w.fail("id", "id " + it->dump() + " is used twice");
     }
     if (auto it = j.find("tag"); it != j.end()) {
       if (!it->is_string()) w.fail("tag", "expected a string, got " + kind_of(*it));
       g->tag = it->get<std::string>();
     }
     if (auto it = j.find("layer"); it != j.end()) {
-      if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
-        w.fail("layer", "expected a layer number from 0 to 31");
-      g->set_layer(it->get<int>());
+      const std::optional<int64_t> layer = it->is_number_integer() ? whole_number(*it) : std::nullopt;
+      if (!layer || *layer < 0 || *layer > 31) w.fail("layer", "expected a layer number from 0 to 31, got " + it->dump());
+      g->set_layer(static_cast<int>(*layer));
     }
     if (auto it = j.find("active"); it != j.end()) {
       if (!it->is_boolean()) w.fail("active", "expected true or false, got " + kind_of(*it));
@@ -306,7 +339,13 @@ class TreeBuilder {
       if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
           !(*it)[2].is_number())
         w.fail(key, "expected a list of 3 numbers");
-      return Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+      float xyz[3];
+      for (size_t i = 0; i < 3; ++i) {
+        const std::optional<float> f = finite_float((*it)[i]);
+        if (!f) w.fail(key, "number out of range (" + (*it)[i].dump() + ")");
+        xyz[i] = *f;
+      }
+      return Vector3(xyz[0], xyz[1], xyz[2]);
     };
     g->transform.set_local_position(vec("position", {0, 0, 0}));
     g->transform.set_local_euler_angles(vec("rotation", {0, 0, 0}));
@@ -524,25 +563,64 @@ bool add_tree_check(TreeCheck check) {
   return true;
 }
 
+namespace {
+
+/// "line:column" of a byte offset of `text`, both counted from 1.
+std::string line_and_column(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(col);
+}
+
+/// Reads a text only to learn where its first error is: nlohmann's number-overflow error
+/// (a number such as 1e999 that no double holds) carries no position, its SAX report does.
+class ErrorLocator final : public nlohmann::json_sax<json> {
+ public:
+  size_t byte = 0;
+  std::string token;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception&) override {
+    token = last_token;
+    byte = position >= last_token.size() ? position - last_token.size() : 0;  // where the token begins
+    return false;
+  }
+};
+
+}  // namespace
+
 json parse_json(const std::string& text, const std::string& file) {
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    size_t byte = e.byte == 0 ? 0 : e.byte - 1;
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
     std::string what = e.what();
     // nlohmann's message: "[json.exception.parse_error.101] parse error at line L, column C: <reason>"
     auto colon = what.find(": ", what.find("parse error"));
     std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-    throw DataError(file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": broken JSON: " + reason);
+    throw DataError(file + ":" + line_and_column(text, e.byte == 0 ? 0 : e.byte - 1) + ": broken JSON: " + reason);
+  } catch (const json::exception&) {
+    // A number beyond a double's range (1e999) stops the parser with an out_of_range error
+    // that names neither the file nor the place.
+    ErrorLocator where;
+    json::sax_parse(text, &where);
+    throw DataError(file + ":" + line_and_column(text, where.byte) + ": number out of range: " + where.token);
   }
 }
 

@@ -1,32 +1,51 @@
 // The game executable from the outside: options, errors, dumps.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/run_vexo.h"
 #include "support/test_world.h"
 
 namespace {
 
-struct ProcessResult {
-  int code;
-  std::string output;  // standard output and error together
-};
+namespace fs = std::filesystem;
+using testing_support::ProcessResult;
 
-ProcessResult vexo(const std::string& args) {
-  std::string cmd = std::string(VEXO_BINARY_DIR) + "/apps/vexo " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+ProcessResult vexo(const std::string& args) { return testing_support::run_vexo(args); }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
+
+/// Points the player's default data folder at `folder` while alive, so that a run that falls
+/// back to it cannot touch the real one.
+class DefaultDataFolder {
+ public:
+  explicit DefaultDataFolder(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) old_ = old;
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~DefaultDataFolder() {
+    if (old_)
+      setenv("XDG_DATA_HOME", old_->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
 
 class Cli : public ::testing::Test {
  protected:
@@ -76,12 +95,70 @@ TEST_F(Cli, ErrorsAreOneClearLineAndNonZero) {
   for (const Case& c : cases) {
     ProcessResult r = vexo(c.args);
     EXPECT_NE(r.code, 0) << c.args;
+    EXPECT_EQ(lines_of(r.output).size(), 1u) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
   }
 }
 
+// A refused command line writes nothing: not the store (the given one or the player's own),
+// not the sounds into a content folder, not an output file.
+TEST_F(Cli, BadOptionsAreRefusedBeforeAnythingIsWritten) {
+  const DefaultDataFolder home(dir_ + "/home");
+  fs::create_directories(dir_ + "/not_content");
+  testing_support::write_file(dir_ + "/a_file", "not a folder");
+  const std::string run = "--headless --frames 1 --data-dir " + dir_ + "/data ";
+  struct Case {
+    std::string args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // numbers that parse but cannot work
+      {run + "--frame-time nan", "--frame-time: expected a finite number, got nan"},
+      {run + "--frame-time -nan", "--frame-time"},
+      {run + "--frame-time inf", "--frame-time"},
+      {run + "--frame-time 0", "--frame-time"},
+      {run + "--seed -1", "--seed"},
+      {run + "--window 99999999999x720", "--window"},
+      {run + "--window 1280x720x", "--window"},
+      {run + "--car -1", "--car"},
+      {run + "--car 4", "--car 4: out of range, the first grid slot has 4 cars (0 to 3)"},
+      {run + "--car 99", "--car 99: out of range"},
+      // an empty path would have meant the default place
+      {"--headless --frames 1 --data-dir ''", "--data-dir: an empty path"},
+      {run + "--content ''", "--content: an empty path"},
+      {run + "--dump ''", "--dump: an empty path"},
+      {run + "--script ''", "--script: an empty path"},
+      {run + "--screenshot ''", "--screenshot: an empty path"},
+      {run + "--audio-file ''", "--audio-file: an empty path"},
+      {run + "--results-json ''", "--results-json: an empty path"},
+      {"report --out ''", "--out: an empty path"},
+      // (--tracks Nope: should the empty path fall back to the game's content, no race runs)
+      {"report --content '' --tracks Nope --out " + dir_ + "/out", "--content: an empty path"},
+      {"validate --content ''", "--content: an empty path"},
+      // folders
+      {run + "--content " + dir_ + "/missing", "--content " + dir_ + "/missing: no such folder"},
+      {run + "--content " + dir_ + "/not_content", "--content " + dir_ + "/not_content: not a content folder"},
+      {run + "--dump " + dir_ + "/nowhere/dump.json", "--dump " + dir_ + "/nowhere/dump.json: no folder"},
+      {run + "--results-json " + dir_, "--results-json " + dir_ + ": is a folder"},
+      {run + "--script " + dir_ + "/missing.json", "missing.json"},
+      {run + "--scene Nope", "--scene: no scene named \"Nope\""},
+      {"--headless --frames 1 --data-dir " + dir_ + "/a_file", "--data-dir " + dir_ + "/a_file: is a file"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = vexo(c.args);
+    EXPECT_NE(r.code, 0) << c.args;
+    EXPECT_EQ(lines_of(r.output).size(), 1u) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_FALSE(fs::exists(dir_ + "/data")) << c.args;
+    EXPECT_FALSE(fs::exists(dir_ + "/home")) << c.args;
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/missing")) << "no sounds written into a folder that is not there";
+  EXPECT_TRUE(fs::is_empty(dir_ + "/not_content")) << "nor into a folder that holds no game";
+  EXPECT_FALSE(fs::exists(dir_ + "/out"));
+}
+
 TEST_F(Cli, StoreLivesInTheDataFolder) {
-  ProcessResult r = vexo("--headless --frames 1 --data-dir " + dir_ + "/saves");
+  ProcessResult r = vexo("--headless --frames 1 --car 3 --data-dir " + dir_ + "/saves");  // the last of 4 cars
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/saves/prefs.sqlite"));
 }

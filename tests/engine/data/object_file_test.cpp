@@ -272,6 +272,7 @@ TEST_F(ObjectFile, BrokenInputGivesOneLineNamingFileObjectAndField) {
       {car(R"({ "count": "three" })"),
        {f, "object 'Car'", "component 'DfAll'", "field 'count'", "expected an integer, got a string"}},
       {car(R"({ "count": 2.5 })"), {f, "object 'Car'", "field 'count'", "integer"}},
+      {car(R"({ "count": 3.0 })"), {f, "object 'Car'", "field 'count'", "expected an integer, got a number"}},
       {car(R"({ "count": 3000000000 })"), {f, "object 'Car'", "field 'count'", "out of range"}},
       {car(R"({ "flag": 1 })"), {f, "object 'Car'", "field 'flag'"}},
       {car(R"({ "speed": "fast" })"), {f, "object 'Car'", "field 'speed'", "number"}},
@@ -311,6 +312,54 @@ TEST_F(ObjectFile, BrokenInputGivesOneLineNamingFileObjectAndField) {
       for (const std::string& m : mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
     }
     EXPECT_TRUE(w.objects().empty()) << "nothing of a broken file enters the World";
+  }
+}
+
+// nlohmann keeps integers from 2^63 on as unsigned and stops at 1e999 with an error of its own;
+// neither may wrap around, load as infinity or lose the file's name.
+TEST_F(ObjectFile, NumbersBeyondTheirRangeAreRefusedNamingTheField) {
+  const std::string f = "scenes/numbers.json";
+  write("assets/huge_laps.json", R"({ "asset": "DfTable", "fields": { "laps": 18446744073709551615 } })");
+  write("templates/huge.json", "{ \"name\": \"Huge\",\n  \"scale\": [1, 1e999, 1] }");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {car(R"({ "count": 18446744073709551615 })"),
+       {f, "object 'Car'", "component 'DfAll'", "field 'count'", "out of range", "18446744073709551615"}},
+      {car(R"({ "count": 9223372036854775808 })"), {f, "object 'Car'", "field 'count'", "9223372036854775808"}},
+      {car(R"({ "count": -9223372036854775809 })"), {f, "object 'Car'", "field 'count'", "out of range"}},
+      {car(R"({ "count": 1e30 })"), {f, "object 'Car'", "component 'DfAll'", "field 'count'", "out of range"}},
+      {car(R"({ "points": [ { "marks": [1, 4294967296] } ] })"), {f, "field 'points[0].marks[1]'", "out of range"}},
+      {car(R"({ "speed": 1e39 })"), {f, "object 'Car'", "field 'speed'", "out of range"}},
+      {car(R"({ "offset": [0, -1e39, 0] })"), {f, "object 'Car'", "field 'offset'", "out of range"}},
+      {car(R"({ "mask": [18446744073709551615] })"), {f, "object 'Car'", "field 'mask'", "0 to 31"}},
+      {car(R"({ "other": 18446744073709551615 })"),
+       {f, "object 'Car'", "field 'other'", "no object with id 18446744073709551615"}},
+      {car(R"({ "speed": 1e999 })"), {f + ":1:", "out of range", "1e999"}},
+      {"{ \"objects\": [\n  { \"name\": \"Car\", \"position\": [0, 1E400, 0] } ] }", {f + ":2:36:", "1E400"}},
+      {R"({ "objects": [ { "name": "Car", "position": [1e39, 0, 0] } ] })",
+       {f, "object 'Car'", "field 'position'", "out of range"}},
+      {R"({ "objects": [ { "name": "Car", "layer": 18446744073709551615 } ] })", {f, "object 'Car'", "field 'layer'"}},
+      // Both ids were the same once the larger wrapped around to -1.
+      {R"({ "objects": [ { "id": -1, "name": "Low" }, { "id": 18446744073709551615, "name": "High" } ] })",
+       {f, "object 'High'", "field 'id'", "out of range"}},
+      {car(R"({ "table": "assets/huge_laps.json" })"),
+       {f, "field 'table'", "assets/huge_laps.json", "component 'DfTable'", "field 'laps'", "out of range"}},
+      {car(R"({ "prefab": "templates/huge.json" })"), {f, "field 'prefab'", "templates/huge.json:2:16:", "1e999"}},
+  };
+  engine::World& w = world();
+  for (const auto& [text, mentions] : cases) {
+    SCOPED_TRACE(text);
+    write(f, text);
+    try {
+      w.scenes().load_scene_file(f, "Numbers");
+      ADD_FAILURE() << "loaded without an error";
+    } catch (const engine::DataError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+      for (const std::string& m : mentions) EXPECT_NE(message.find(m), std::string::npos) << m << " in: " << message;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not a data error: " << e.what();
+    }
+    EXPECT_TRUE(w.objects().empty());
   }
 }
 
