@@ -5,8 +5,14 @@
 # or test.sh).
 #   scripts/soak.sh [SEEDS] [JOBS] [TRACK...]   (defaults: 20 seeds, one race per core, every track;
 #                                                 VEXO=path/to/vexo picks another build of the game)
+#   scripts/soak.sh --sanitized [RACES] [JOBS] [TRACK...]   seeded races in Arcade and TimeTrial under the
+#                                                 ASan + UBSan build, failing on any report: scripts/soak_sanitized.sh
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
+if [ "${1:-}" = --sanitized ]; then
+  shift
+  exec scripts/soak_sanitized.sh "$@"
+fi
 bin=${VEXO:-./build/apps/vexo}
 seeds=${1:-20}
 jobs=${2:-$(nproc)}
