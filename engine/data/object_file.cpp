@@ -11,6 +11,7 @@
 
 #include "engine/data/assets.h"
 #include "engine/data/data_error.h"
+#include "engine/data/json_stop.h"
 #include "engine/scene/scene_manager.h"
 
 namespace engine {
@@ -579,30 +580,6 @@ std::string line_and_column(const std::string& text, size_t byte) {
   return std::to_string(line) + ":" + std::to_string(col);
 }
 
-/// Reads a text only to learn where its first error is: nlohmann's number-overflow error
-/// (a number such as 1e999 that no double holds) carries no position, its SAX report does.
-class ErrorLocator final : public nlohmann::json_sax<json> {
- public:
-  size_t byte = 0;
-  std::string token;
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception&) override {
-    token = last_token;
-    byte = position >= last_token.size() ? position - last_token.size() : 0;  // where the token begins
-    return false;
-  }
-};
 
 }  // namespace
 
@@ -618,8 +595,7 @@ json parse_json(const std::string& text, const std::string& file) {
   } catch (const json::exception&) {
     // A number beyond a double's range (1e999) stops the parser with an out_of_range error
     // that names neither the file nor the place.
-    ErrorLocator where;
-    json::sax_parse(text, &where);
+    const JsonStop where = find_json_stop(text);
     throw DataError(file + ":" + line_and_column(text, where.byte) + ": number out of range: " + where.token);
   }
 }

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_stop.h"
+
 namespace engine {
 namespace {
 
@@ -129,29 +131,6 @@ std::string line_and_column(std::string_view text, std::size_t stop) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Finds where the parser gave up, for errors that carry no position (a number beyond a
-// double's range, such as 1e999, is an out_of_range error rather than a parse_error).
-struct StopFinder : nlohmann::json_sax<json> {
-  std::size_t byte = 0;
-  std::string token;
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception&) override {
-    byte = position;
-    token = last_token;
-    return false;
-  }
-};
 
 json parse_text(std::string_view text, const std::string& file) {
   try {
@@ -166,11 +145,8 @@ json parse_text(std::string_view text, const std::string& file) {
                                ": invalid JSON: " + detail,
                            file, -1, "");
   } catch (const json::exception&) {
-    StopFinder stop;
-    json::sax_parse(text.begin(), text.end(), &stop);
-    // The parser stops just after the number; point at its first character.
-    const std::size_t start = stop.byte >= stop.token.size() ? stop.byte - stop.token.size() : 0;
-    throw InputScriptError(file + ": " + line_and_column(text, start) + ": invalid JSON: number out of range: " +
+    const JsonStop stop = find_json_stop(text);
+    throw InputScriptError(file + ": " + line_and_column(text, stop.byte) + ": invalid JSON: number out of range: " +
                                stop.token,
                            file, -1, "");
   }
