@@ -136,8 +136,8 @@ raster::Paint CylinderPaint(const Metal& m, float axis, float half, float top, f
     const float u = std::clamp((p.x - axis) / half, -1.0f, 1.0f);
     const float v = std::clamp((p.y - top) / (bottom - top), 0.0f, 1.0f);
     const float diffuse = 0.44f + 0.38f * std::sqrt(1.0f - u * u) - 0.26f * u;
-    const float spec = std::exp(-std::pow((u + 0.38f) / 0.16f, 2.0f));
-    return Shade(m, diffuse + 0.35f * spec - 0.12f * v);
+    const float gloss = std::exp(-std::pow((u + 0.38f) / 0.16f, 2.0f));
+    return Shade(m, diffuse + 0.35f * gloss - 0.12f * v);
   };
 }
 
@@ -193,8 +193,8 @@ void DrawCup(raster::Canvas& canvas, const Metal& m, float u) {
   canvas.fill(bowl, [=](const Vector2& p) {  // a rounded bowl: lit like a half sphere
     const float x = (p.x - cx) / halfWidth, y = std::clamp((p.y - top) / depth, 0.0f, 1.0f);
     const float nz = std::sqrt(std::max(0.0f, 1.0f - x * x * 0.85f - y * y * 0.5f));
-    const float spec = std::exp(-std::pow((x + 0.42f) / 0.14f, 2.0f)) * (1.0f - 0.7f * y);
-    return Shade(m, 0.24f + 0.5f * nz - 0.28f * x - 0.2f * y + 0.4f * spec);
+    const float gloss = std::exp(-std::pow((x + 0.42f) / 0.14f, 2.0f)) * (1.0f - 0.7f * y);
+    return Shade(m, 0.24f + 0.5f * nz - 0.28f * x - 0.2f * y + 0.4f * gloss);
   });
   // A star pressed into the bowl: a light edge below, a dark one above.
   const Vector2 emblem(cx, top + 26.0f * u);
