@@ -175,6 +175,43 @@ def nav(b, up=None, down=None, left=None, right=None):
         "selectOnLeft": ref(left), "selectOnRight": ref(right)}
 
 
+SELECTABLES = ("Button", "Slider", "Toggle", "Dropdown")
+
+
+def selectable(o):
+    """The widget component of `o` that takes the focus."""
+    for c in o["components"]:
+        if c["type"] in SELECTABLES:
+            return c
+    raise KeyError("%s has no button, slider, toggle or drop-down" % o["name"])
+
+
+def link(o, up=None, down=None, left=None, right=None):
+    """Explicit navigation of any focusable widget (nav() is the same for buttons)."""
+    selectable(o).setdefault("fields", {})["navigation"] = {
+        "mode": "Explicit", "selectOnUp": ref(up), "selectOnDown": ref(down),
+        "selectOnLeft": ref(left), "selectOnRight": ref(right)}
+
+
+def set_link(o, **directions):
+    """Changes only the named neighbours (up=, down=, left=, right=) of a widget's navigation."""
+    fields = selectable(o).setdefault("fields", {})
+    n = fields.setdefault("navigation", {"mode": "Explicit"})
+    for d, target in directions.items():
+        n["selectOn" + d.capitalize()] = ref(target)
+
+
+def find_with(root, type_name):
+    """The first object at or under `root` that carries a component of `type_name`, or None."""
+    stack = [root]
+    while stack:
+        o = stack.pop(0)
+        if any(c["type"] == type_name for c in o["components"]):
+            return o
+        stack.extend(o.get("children", []))
+    return None
+
+
 def column(buttons, wrap=True):
     """Up/down navigation through a list of buttons (wrapping at the ends)."""
     n = len(buttons)
@@ -450,6 +487,7 @@ def build_menu():
     cars = pages[2] = page(sc, canvas, "Page_CarSelection")
     tracks = pages[3] = page(sc, canvas, "Page_TrackSelection")
     options = pages[4] = page(sc, canvas, "Page_Options")
+    controls = pages[5] = page(sc, canvas, "Page_Controls")
     loading = pages[10] = page(sc, canvas, "Page_Loading")
     champ = pages[11] = page(sc, canvas, "Page_ChampionshipSelection")
     champ_start = pages[12] = page(sc, canvas, "Page_ChampionshipStart")
@@ -665,21 +703,40 @@ def build_menu():
     add_click(b_track_back, action(track_sel, "TrackSelection", "BackFromTrackSelection"), go("Page_CarSelection"))
 
     # ------------------------------------------------------------ page 4: options
+    # Sound, picture and a way to the controls page. The widget rows come from their own modules
+    # (imported here: they import this module's helpers).
+    import pages_controls
+    import pages_quality
+    import pages_sound
     panel(sc, options, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
     panel(sc, options, "img_Shade", stretch(), color=PANEL_SOFT)
     label(sc, options, "txt_Title", "Options", rect(0.5, 1, 600, 70, 0, -60), size=44, bold=True)
-    label(sc, options, "txt_Controls",
-          "<color=#FF9A20>Player 1</color>   Arrows drive   H puts the car back on the road\n"
-          "<color=#FF9A20>Player 2</color>   E D S F drive   C puts the car back on the road\n"
-          "<color=#FF9A20>Game pad</color>   left stick steers, right trigger accelerates, left trigger brakes,\n"
-          "               Y puts the car back, Start pauses\n"
-          "<color=#FF9A20>Screenshot</color>   F12",
-          rect(0.5, 0.5, 1000, 260, 0, 40), size=22, align="MiddleLeft")
-    label(sc, options, "txt_Note", "Sound, picture quality and key rebinding are set here in the next update.",
-          rect(0.5, 0.5, 1000, 40, 0, -140), size=18, color=DIM)
-    b_opt_back = button(sc, options, "btn_OptionsBack", "Back", rect(0.5, 0, 240, 60, 0, 60), size=26)
-    nav(b_opt_back)
+    label(sc, options, "txt_SoundTitle", "Sound", rect(0.5, 0.5, 900, 34, 0, 200), size=24, color=ACCENT,
+          bold=True, align="MiddleLeft")
+    sound = pages_sound.sound_widgets(sc, options, 150)
+    label(sc, options, "txt_PictureTitle", "Picture", rect(0.5, 0.5, 900, 34, 0, 90), size=24, color=ACCENT,
+          bold=True, align="MiddleLeft")
+    quality = pages_quality.quality_widgets(sc, options, 0)
+    b_controls = button(sc, options, "btn_Controls", "Controls", rect(0.5, 0, 300, 60, -170, 130), size=26)
+    b_opt_back = button(sc, options, "btn_OptionsBack", "Back", rect(0.5, 0, 300, 60, 170, 130), size=26)
+    label(sc, options, "txt_OptionsHint", "Arrows or pad to move, Return or A to choose, left and right set the volume",
+          rect(0.5, 0, 900, 30, 0, 70), size=16, color=DIM)
+    link(sound["slider"], down=quality["first"], right=sound["toggle"])
+    link(sound["toggle"], down=quality["first"], left=sound["slider"])
+    for o in quality.get("bottom", [quality["first"]]):
+        set_link(o, down=b_controls)
+    for o in quality.get("top", [quality["first"]]):
+        set_link(o, up=sound["slider"])
+    nav(b_controls, up=quality["first"], right=b_opt_back, left=b_opt_back)
+    nav(b_opt_back, up=quality["first"], left=b_controls, right=b_controls)
     add_click(b_opt_back, go("Page_Hub"))
+
+    # ------------------------------------------------------------ page 5: controls
+    made_controls = pages_controls.build_controls_page(sc, controls, event_system, [go("Page_Options")])
+    setup_inputs = find_with(controls, "SetupInputs")
+    add_click(b_controls, *([action(setup_inputs, "SetupInputs", "InitWhenButtonInputsIsPressed")] if setup_inputs else []),
+              go("Page_Controls"))
+    del made_controls
 
     # ------------------------------------------------------------ page 10: loading
     panel(sc, loading, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
@@ -722,7 +779,7 @@ def build_menu():
     mode["components"].append({"type": "PanelsByPlayerCount", "fields": {"onePlayer": [ref(b_trial)]}})
     # The focused button of each page when it opens.
     for p, first in ((hub, b_solo), (mode, b_arcade), (cars, b_car_next), (tracks, b_play),
-                     (options, b_opt_back), (champ, champ_page["slots"][0])):
+                     (options, sound["slider"]), (champ, champ_page["slots"][0])):
         p["components"].append({"type": "PageFocus", "fields": {"firstSelected": ref(first)}})
 
     # ------------------------------------------------------------ components' fields
@@ -809,6 +866,9 @@ def build_menu():
         "leaderboardShadow": ref(lead_shadow),
         "difficulty_01": ref(b_diff),
     }}])
+    # Pads confirm with either player's Validate binding; the menu's music fades in.
+    sc.obj("CheckForInputs", None, [{"type": "CheckForInputs", "fields": {"eventSystem": ref(event_system)}}])
+    pages_sound.music_object(sc, "Music", "sounds/music_menu.wav")
     del load_scene  # kept for buttons that load a scene by name; none in the menu yet
     return sc
 

@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
-"""Builds the result pages of the track interface into content/scenes/track_01.json.
+"""Builds the pause, controls and result pages of the track interface into
+content/scenes/track_01.json.
 
-Track_01's interface canvas "Canvas_MainMenu" is kept by hand, except for the pages that show
-a race's outcome, which hold too many objects wired to each other by id to keep in step by
-hand. This builder replaces them in place and writes the scene back; the other tracks copy
+Track_01's interface canvas "Canvas_MainMenu" is kept by hand, except for the pause pages and
+the pages that show a race's outcome, which hold too many objects wired to each other by id to
+keep in step by hand. This builder replaces them in place and writes the scene back; the other tracks copy
 Track_01's interface, so run the track builder afterwards and commit all of it:
 
     python3 scripts/build_race_pages.py && python3 scripts/build_track_scenes.py   (stdlib only)
 
 Pages of the track canvas's page manager that this builder writes, by number:
+   0 "Page_Pause"             pause: resume, volume and sound, controls, restart, main menu
+   2 "Page_Controls"          key and pad rebinding for both players (build_pause_pages.py)
    6 "Page_ResultArcade"      arcade result: placing, coins, a table of every car, restart / menu
    8 "Page_ResultTimeTrial"   time-trial result, after the name entry: the track's best times
                               with the new one (LeaderboardSystem), restart / menu
   12 "Result_Championship"    championship result, then the standings (TimeResult), next track
                               or restart, the next track's preview (UpdateSpriteScale)
   13 "Page_ChampionshipNext"  press-a-key page before the next championship race (MenuTransition)
-It also adds the root object "championshipManager", so that a track opened directly in the
+It also adds the root objects "CheckForInputs" (pause and confirm from keys and pads) and "Music",
+gives the countdown its sounds, and adds the root object "championshipManager", so that a track opened directly in the
 championship mode has a championship to score; the one from the menu wins when there is one.
 Also written: the score-row template content/templates/ui/score_row.json (both result tables).
 
@@ -34,6 +38,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The menu's look (palette, rectangles, labels, buttons, navigation) is shared with the menu builder.
 from build_menu_scenes import (ACCENT, BUTTON_COLORS, DIM, GOLD, INK, action, button, comp, image_comp,  # noqa: E402
                                label, nav, panel, pulse, rect, ref, stretch)
+import build_pause_pages as pause  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -78,14 +83,18 @@ class Ids:
 
     def __init__(self, first):
         self.next_id = first
+        self.roots = []  # objects made without a parent
 
-    def obj(self, name, parent, components=None, active=True):
+    def obj(self, name, parent=None, components=None, active=True):
         o = {"id": self.next_id, "name": name}
         self.next_id += 1
         if not active:
             o["active"] = False
         o["components"] = components or []
-        parent.setdefault("children", []).append(o)
+        if parent is None:
+            self.roots.append(o)
+        else:
+            parent.setdefault("children", []).append(o)
         return o
 
     def root(self, name, components):
@@ -409,10 +418,11 @@ def build(scene):
     kids = canvas.setdefault("children", [])
 
     # What an earlier run (or the hand-made first version) wrote goes; its places are kept.
-    ours = (ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE)
+    ours = (pause.PAUSE_PAGE, pause.CONTROLS_PAGE, ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE)
     old_order = [o["name"] if o["name"] in ours else None for o in kids]
     kept = [o for o in kids if o["name"] not in ours]
-    scene["objects"] = roots = [o for o in roots if o["name"] != MANAGER_OBJECT]
+    ours_roots = (MANAGER_OBJECT, pause.INPUTS_OBJECT, pause.MUSIC_OBJECT)
+    scene["objects"] = roots = [o for o in roots if o["name"] not in ours_roots]
     canvas["children"] = kept
     entry = one(kept, ENTRY_PAGE, where)
     entry["children"] = [o for o in entry.get("children", []) if o["name"] not in ENTRY_DECOR]
@@ -430,16 +440,26 @@ def build(scene):
 
     ids = Ids(highest + 1)
     holder = {"children": []}  # the pages are made here, then put in their places
+    event_system = one(everything, "EventSystem", where)
+    pause_manager = one(everything, "PauseManager", where)
+    pause_page, _ = pause.pause_page(ids, holder, canvas, loader, pause_manager, None)
+    inputs = pause.services(ids, roots, everything, event_system, canvas,
+                            {"result": None, "save": None})
+    controls, _ = pause.controls_page(ids, holder, canvas, event_system, inputs)
     transition = transition_page(ids, holder)
     arcade, b_restart = arcade_page(ids, holder, loader)
     champ, b_next = championship_page(ids, holder, loader, canvas, transition)
     time_trial, board = time_trial_page(ids, holder, loader)
     dress_name_entry(ids, entry)
+    # Keys and pads pause only while no result page is up.
+    comp(inputs, "CheckForInputs")["fields"].update(obj_Result=ref(arcade), obj_SaveYourScore=ref(entry))
+    pause.countdown_sounds(game_manager)
     transition["components"].append({"type": "MenuTransition", "fields": {
         "canvasMainMenu": ref(canvas), "canvasGroup": loading, "b_isMainMenu": False}})
 
     # Each page where it was among its siblings; a new transition page right after the championship page.
-    made = {ARCADE_PAGE: arcade, CHAMPIONSHIP_PAGE: champ, TRANSITION_PAGE: transition, TIME_TRIAL_PAGE: time_trial}
+    made = {pause.PAUSE_PAGE: pause_page, pause.CONTROLS_PAGE: controls, ARCADE_PAGE: arcade,
+            CHAMPIONSHIP_PAGE: champ, TRANSITION_PAGE: transition, TIME_TRIAL_PAGE: time_trial}
     rest = iter(kept)
     children = []
     for name in old_order:
@@ -448,11 +468,14 @@ def build(scene):
         elif name in made:  # a second page of the same name is dropped
             children.append(made.pop(name))
     children.extend(rest)
-    for name in (ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE):
+    for name in (pause.PAUSE_PAGE, pause.CONTROLS_PAGE, ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE,
+                 TIME_TRIAL_PAGE):
         if name in made:
             after = champ if name == TRANSITION_PAGE and champ in children else None
             children.insert(children.index(after) + 1 if after else len(children), made.pop(name))
     canvas["children"] = children
+    pages[pause.PAUSE_NUMBER] = ref(pause_page)
+    pages[pause.CONTROLS_NUMBER] = ref(controls)
     pages[ARCADE_NUMBER] = ref(arcade)
     pages[CHAMPIONSHIP_NUMBER] = ref(champ)
     pages[TRANSITION_NUMBER] = ref(transition)

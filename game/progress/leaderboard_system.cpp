@@ -111,9 +111,10 @@ std::vector<LeaderboardSystem::PlayerScoreCompare> LeaderboardSystem::ParseTable
 }
 
 void LeaderboardSystem::SortByTime(std::vector<PlayerScoreCompare>& entries) {
-  // Insertion sort: stable, and tables are short.
-  for (size_t i = 1; i < entries.size(); ++i)
-    for (size_t j = i; j > 0 && entries[j].CompareTo(&entries[j - 1]) < 0; --j) std::swap(entries[j], entries[j - 1]);
+  // Stable: equal times keep the order they were stored in. A damaged store can hold a table of
+  // any length, so the sort must not be quadratic.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const PlayerScoreCompare& a, const PlayerScoreCompare& b) { return a.CompareTo(&b) < 0; });
 }
 
 // ---------------------------------------------------------------- checks and set-up

@@ -37,7 +37,11 @@ class LeaderboardSystem : public engine::Component {
     PlayerScoreCompare(std::string name_, std::string score_, std::string loop_, int total_)
         : name(std::move(name_)), score(std::move(score_)), _loop(std::move(loop_)), total(total_) {}
     /// Ordered by total: +1 against a missing record, otherwise this total − the other's.
-    int CompareTo(const PlayerScoreCompare* other) const { return other ? total - other->total : 1; }
+    /// Negative, 0 or positive as this time is shorter, equal or longer (a subtraction would
+    /// overflow on the extreme times a damaged table can hold).
+    int CompareTo(const PlayerScoreCompare* other) const {
+      return other ? (total > other->total) - (total < other->total) : 1;
+    }
   };
 
   engine::Ref<engine::EventSystem> eventSystem;                    ///< "EventSystem"'s, on start

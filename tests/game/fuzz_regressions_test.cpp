@@ -39,7 +39,8 @@ const std::map<std::string, std::function<void(const std::string&)>> kReaders = 
     {"fuzz_leaderboard_table",
      [](const std::string& text) {
        std::vector<std::string> problems;
-       LeaderboardSystem::ParseTable(text, &problems);
+       auto entries = LeaderboardSystem::ParseTable(text, &problems);
+       LeaderboardSystem::SortByTime(entries);
      }},
     {"fuzz_championship_state", [](const std::string& text) { championshipM::ParseState(text); }},
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,17 @@ TEST(LeaderboardFormat, SortIsAscendingAndStable) {
   std::string order;
   for (const auto& x : e) order += x.name;
   EXPECT_EQ(order, "BDAC");
+}
+
+TEST(LeaderboardFormat, SortTakesTheExtremeTimesOfADamagedTable) {
+  // A difference of these would overflow and put the slowest first.
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  std::vector<LeaderboardSystem::PlayerScoreCompare> e = {
+      {"A", "", "", kMax}, {"B", "", "", kMin}, {"C", "", "", 0}, {"D", "", "", kMax}};
+  LeaderboardSystem::SortByTime(e);
+  std::string order;
+  for (const auto& x : e) order += x.name;
+  EXPECT_EQ(order, "BCAD");
 }
 
 /// The name entry and the table, built in code in a scene named "Track1".
