@@ -14,7 +14,9 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/display_settings.h"
 #include "engine/platform/window.h"
+#include "engine/platform/window_display.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_cache.h"
@@ -147,6 +149,12 @@ int run_windowed(engine::World& world, const WindowedOptions& o) {
   }
   engine::log::info(window->gl_description() + " through the " + window->video_driver() + " video driver");
 
+  const std::string shots = o.data_dir.empty() ? engine::Store::default_folder() : o.data_dir;
+  engine::WindowDisplay display(*window, *renderer, engine::display_settings_path(shots));
+  if (o.quality >= 0) renderer->set_quality_level(o.quality);
+  if (!fixed) display.restore_resolution();
+  engine::log::info("graphics quality: " + renderer->quality().name);
+
   engine::FontAtlas font;
   engine::SpriteCache sprites(world.content_dir());
   if (font.load_default(world.content_dir())) renderer->set_interface(&font, &sprites);
@@ -159,7 +167,6 @@ int run_windowed(engine::World& world, const WindowedOptions& o) {
   world.add_system(*renderer);
   SystemsGuard guard{world, window.get(), renderer.get()};
 
-  const std::string shots = o.data_dir.empty() ? engine::Store::default_folder() : o.data_dir;
   bool paused = false;
   auto last = Clock::now();
   double dt = fixed_dt;

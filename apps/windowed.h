@@ -9,6 +9,11 @@
 // given), which makes the run repeatable. F12 saves a screenshot into the
 // data folder while playing; the last frame's screenshot goes to
 // `screenshot` when one is asked for.
+//
+// Display settings: the quality level stored in the data folder's
+// display.json is used unless `quality` is given; the stored resolution is
+// restored in play only (fixed-frame runs keep the asked window size, so their
+// pictures do not depend on the player's choice).
 
 #include <string>
 
@@ -23,7 +28,8 @@ struct WindowedOptions {
   bool show_fps = false;       ///< frame rate and frame time in the bottom-left corner
   double frame_time = 0.0;     ///< seconds per frame; 0: measured (1/60 with frames or a screenshot)
   bool vsync = true;           ///< wait for the display's refresh in play (not with fixed frames)
-  std::string data_dir;        ///< where F12 screenshots go; empty: the player's data folder
+  std::string data_dir;        ///< where F12 screenshots and display.json go; empty: the player's data folder
+  int quality = -1;            ///< quality level for this run only (not stored); −1: the stored one
 };
 
 /// Runs `world` (its scene already loaded) in a window. Returns 0 after a clean end, 1 when no

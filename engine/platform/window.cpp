@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -167,6 +168,36 @@ void Window::set_fullscreen(bool fullscreen) {
 }
 
 bool Window::fullscreen() const { return impl_->fullscreen; }
+
+void Window::set_resolution(int width, int height, bool fullscreen) {
+  Impl& m = *impl_;
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (fullscreen) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(m.window), 0);
+    SDL_DisplayMode want{};
+    want.w = width;
+    want.h = height;
+    SDL_DisplayMode mode{};
+    if (!SDL_GetClosestDisplayMode(display, &want, &mode) || SDL_SetWindowDisplayMode(m.window, &mode) != 0 ||
+        SDL_SetWindowFullscreen(m.window, SDL_WINDOW_FULLSCREEN) != 0) {
+      log::warning("cannot go full screen at " + size + ": " + SDL_GetError());
+      return;
+    }
+  } else {
+    if (SDL_SetWindowFullscreen(m.window, 0) != 0) {
+      log::warning("cannot leave full screen for a " + size + " window: " + SDL_GetError());
+      return;
+    }
+    SDL_SetWindowSize(m.window, width, height);
+  }
+  m.fullscreen = fullscreen;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(m.window, &w, &h);
+  m.input->set_window_size(w, h);
+  m.update_screen_size();
+}
+
+int Window::display_index() const { return std::max(SDL_GetWindowDisplayIndex(impl_->window), 0); }
 
 void Window::set_title(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 

@@ -69,7 +69,13 @@ class Window final : public System {
   void set_size(int width, int height);
   void set_fullscreen(bool fullscreen);
   bool fullscreen() const;
+  /// Full screen in the display's mode nearest `width` × `height` at its default refresh rate
+  /// (a real mode change, unlike set_fullscreen), or a window of that size when not
+  /// `fullscreen`. A mode the display refuses logs one warning and leaves the screen as it was.
+  void set_resolution(int width, int height, bool fullscreen);
   void set_title(const std::string& title);
+  /// The display the window is on (0: the first).
+  int display_index() const;
 
   /// "OpenGL 4.5 (Core Profile) Mesa …": version and renderer of the context, for the log.
   std::string gl_description() const;

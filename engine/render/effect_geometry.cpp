@@ -79,8 +79,11 @@ void add_trail(MeshData& out, const TrailRenderer& trail, float now) {
 }
 
 void add_particles(MeshData& out, const ParticleSystem& system, const Vector3& camera_right,
-                   const Vector3& camera_up) {
+                   const Vector3& camera_up, float density) {
   if (!system.is_playing() && !system.is_paused()) return;
+  if (!(density > 0.0f)) return;
+  // Thinned emission keeps puffs of the full one (every k-th), so the look does not jump.
+  const int keep_every = std::max(1, static_cast<int>(std::lround(1.0f / std::min(density, 1.0f))));
   if (!(system.emissionRate > 0.0f) || !(system.duration > 0.0f)) return;
   const float life = std::min(kPuffLife, system.duration);
   const float interval = 1.0f / system.emissionRate;
@@ -101,7 +104,7 @@ void add_particles(MeshData& out, const ParticleSystem& system, const Vector3& c
       const float born = static_cast<float>(i) * interval;
       if (born > newest || (system.loop && born >= system.duration)) break;
       const float age = cycle_now - born;
-      if (age < 0.0f || age > life) continue;
+      if (age < 0.0f || age > life || i % keep_every != 0) continue;
       const auto n = static_cast<uint32_t>(i);
       const float heading = 2.0f * kPi * puff_random(n, 0);
       const float speed = kPuffSpread * (0.4f + 0.6f * puff_random(n, 1));

@@ -26,8 +26,9 @@ inline constexpr int kMaxPuffs = 256;
 
 /// The trail's ribbon at time `now` (older points fade when the trail has a lifetime).
 void add_trail(MeshData& out, const TrailRenderer& trail, float now);
-/// The system's puffs facing a camera whose right and up directions are given.
+/// The system's puffs facing a camera whose right and up directions are given. `density`
+/// (0 … 1, the quality level's share) thins the emission: 0.5 keeps every second puff, 0 none.
 void add_particles(MeshData& out, const ParticleSystem& system, const Vector3& camera_right,
-                   const Vector3& camera_up);
+                   const Vector3& camera_up, float density = 1.0f);
 
 }  // namespace engine

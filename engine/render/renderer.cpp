@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/effect_geometry.h"
+#include "engine/render/gl/frame_target.h"
 #include "engine/render/gl/gl_objects.h"
 #include "engine/render/gl/ui_pass.h"
 #include "engine/render/mesh_data.h"
@@ -98,7 +99,14 @@ struct DrawItem {
   Color color;
   bool lit = true;
   float distance = 0.0f;  // to the camera, for see-through items
+  float radius = -1.0f;   // of a sphere around the shape; negative: unknown (never culled)
 };
+
+/// Blob shadows as the car templates draw them: see-through, unlit, dark Quads.
+bool is_blob_shadow(const MeshRenderer& mr) {
+  return mr.primitive == Primitive::Quad && mr.transparent() && !mr.lit &&
+         std::max({mr.color.r, mr.color.g, mr.color.b}) < 0.1f;
+}
 
 }  // namespace
 
@@ -111,12 +119,16 @@ struct Renderer::Impl {
   gl::MeshBuffer static_batch;
   gl::MeshBuffer effects;
   gl::OffscreenTarget offscreen;
+  gl::FrameTarget scene_target;  // the 3D scene's own picture, for levels that need one
+  int quality = kDefaultQualityLevel;
+  bool scene_target_failed = false;
   gl::UiPass ui;
   const FontAtlas* font = nullptr;
   SpriteCache* sprites = nullptr;
   std::function<void(Renderer&, int, int)> overlay;
   bool drawing = false;
   int target_width = 0, target_height = 0;
+  int scene_width = 0, scene_height = 0;  // the cameras' picture: the target's size unless scaled
 
   struct Paint {
     std::string tag;
@@ -217,7 +229,10 @@ struct Renderer::Impl {
     return shape.buffer.get();
   }
 
+  const QualityLevel& level() const { return quality_levels()[static_cast<std::size_t>(quality)]; }
+
   void add_item(const MeshRenderer& mr) {
+    if (!level().shadows && is_blob_shadow(mr)) return;
     DrawItem item;
     const Matrix4 pose = mr.transform().local_to_world();
     if (mr.primitive == Primitive::Collider) {
@@ -226,6 +241,9 @@ struct Renderer::Impl {
     } else {
       item.mesh = primitive_mesh(mr.primitive);
       item.model = pose * mr.shape_matrix();
+      // The primitives fit in a unit cube around their centre.
+      item.radius = 0.87f * std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                                      glm::length(Vector3(item.model[2]))});
     }
     if (!item.mesh || item.mesh->vertex_count() == 0) return;
     item.normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -290,14 +308,15 @@ struct Renderer::Impl {
     ++stats.static_rebuilds;
   }
 
-  void set_light(const RenderSettings& s) {
+  void set_light(const RenderSettings& s, float distance) {
     const float len = glm::length(s.sunDirection);
     const Vector3 to_sun = len > 1e-6f ? -s.sunDirection / len : Vector3(0, 1, 0);
     glUniform3fv(u.to_sun, 1, glm::value_ptr(to_sun));
     glUniform3f(u.sun_color, s.sunColor.r, s.sunColor.g, s.sunColor.b);
     glUniform3f(u.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
     const bool fog = s.fogEnd > s.fogStart;
-    glUniform2f(u.fog, s.fogStart, fog ? 1.0f / (s.fogEnd - s.fogStart) : 0.0f);
+    const float start = s.fogStart * distance, end = s.fogEnd * distance;
+    glUniform2f(u.fog, start, fog ? 1.0f / (end - start) : 0.0f);
   }
 
   void draw(const gl::MeshBuffer& mesh, const Matrix4& model, const glm::mat3& normal, const Color& tint, bool lit) {
@@ -311,7 +330,7 @@ struct Renderer::Impl {
   }
 
   void draw_camera(Camera& cam, const RenderSettings& settings) {
-    const PixelRect r = cam.pixel_rect(target_width, target_height);
+    const PixelRect r = cam.pixel_rect(scene_width, scene_height);
     if (r.empty()) return;
     ++stats.cameras;
     glViewport(r.x, r.y, r.width, r.height);
@@ -323,11 +342,21 @@ struct Renderer::Impl {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Matrix4 view = cam.view_matrix();
-    const Matrix4 view_proj =
-        cam.projection_matrix(static_cast<float>(r.width) / static_cast<float>(r.height)) * view;
+    const float aspect = static_cast<float>(r.width) / static_cast<float>(r.height);
+    const float distance = level().drawDistance;
+    const bool shortened = distance < 1.0f;
+    const float far_plane = std::max(cam.farClipPlane * distance, cam.nearClipPlane * 1.01f);
+    const Matrix4 projection =
+        shortened ? glm::perspective(glm::radians(cam.fieldOfView), aspect, cam.nearClipPlane, far_plane)
+                  : cam.projection_matrix(aspect);
+    const Matrix4 view_proj = projection * view;
     const Vector3 eye = cam.transform().position();
+    // Shapes wholly beyond a shortened far plane are left out rather than sent to be clipped.
+    const auto beyond = [&](const DrawItem& item) {
+      return shortened && item.radius >= 0.0f && glm::distance(Vector3(item.model[3]), eye) - item.radius > far_plane;
+    };
     scene.use();
-    set_light(settings);
+    set_light(settings, distance);
     glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform3fv(u.camera, 1, glm::value_ptr(eye));
     glUniform3f(u.fog_color, sky.r, sky.g, sky.b);
@@ -340,7 +369,8 @@ struct Renderer::Impl {
     const glm::mat3 identity3(1.0f);
     const Color white;
     draw(static_batch, identity, identity3, white, true);
-    for (const DrawItem& item : opaque) draw(*item.mesh, item.model, item.normal, item.color, item.lit);
+    for (const DrawItem& item : opaque)
+      if (!beyond(item)) draw(*item.mesh, item.model, item.normal, item.color, item.lit);
 
     // See-through things: farthest first, not hiding what lies behind, pulled towards the camera
     // so that marks on a surface win over it.
@@ -352,12 +382,13 @@ struct Renderer::Impl {
     for (DrawItem& item : see_through) item.distance = glm::distance(Vector3(item.model[3]), eye);
     std::sort(see_through.begin(), see_through.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    for (const DrawItem& item : see_through) draw(*item.mesh, item.model, item.normal, item.color, item.lit);
+    for (const DrawItem& item : see_through)
+      if (!beyond(item)) draw(*item.mesh, item.model, item.normal, item.color, item.lit);
 
     effect_mesh.vertices.assign(trail_mesh.vertices.begin(), trail_mesh.vertices.end());
     const glm::mat3 inv(glm::inverse(view));
     const Vector3 right = glm::normalize(inv[0]), up = glm::normalize(inv[1]);
-    for (const ParticleSystem* ps : particles) add_particles(effect_mesh, *ps, right, up);
+    for (const ParticleSystem* ps : particles) add_particles(effect_mesh, *ps, right, up, level().particles);
     if (!effect_mesh.vertices.empty()) {
       effects.upload(effect_mesh.vertices, true);
       draw(effects, identity, identity3, white, false);
@@ -410,7 +441,35 @@ void Renderer::render(World& world, int width, int height) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // what no camera covers stays black
-  for (Camera* cam : m.cameras) m.draw_camera(*cam, settings_);
+  const QualityLevel& level = m.level();
+  bool own_picture = (level.renderScale < 1.0f || level.antiAliasing > 0) && !m.scene_target_failed;
+  m.scene_width = m.target_width;
+  m.scene_height = m.target_height;
+  GLint destination = 0;
+  if (own_picture) {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &destination);
+    m.scene_width = std::max(1, static_cast<int>(static_cast<float>(m.target_width) * level.renderScale + 0.5f));
+    m.scene_height = std::max(1, static_cast<int>(static_cast<float>(m.target_height) * level.renderScale + 0.5f));
+    try {
+      m.scene_target.bind(m.scene_width, m.scene_height, level.antiAliasing);
+    } catch (const std::exception& e) {
+      // A driver without the picture: every level then draws as the default one does.
+      log::warning(std::string("Renderer: ") + e.what() + "; drawing the scene at full resolution from now on");
+      m.scene_target_failed = true;
+      own_picture = false;
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(destination));
+      m.scene_width = m.target_width;
+      m.scene_height = m.target_height;
+    }
+  }
+  if (own_picture) {
+    glViewport(0, 0, m.scene_width, m.scene_height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* cam : m.cameras) m.draw_camera(*cam, settings_);
+    m.scene_target.present_to(static_cast<GLuint>(destination), m.target_width, m.target_height);
+  } else {
+    for (Camera* cam : m.cameras) m.draw_camera(*cam, settings_);
+  }
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, m.target_width, m.target_height);
   if (m.font) draw_ui(build_ui_batch(world, Vector2(m.target_width, m.target_height), *m.font, m.sprites));
@@ -474,5 +533,18 @@ void Renderer::draw_ui(const UiBatch& batch) {
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::set_quality_level(int level) {
+  if (!valid_quality_level(level)) {
+    log::warning("Renderer: quality level " + std::to_string(level) + " does not exist (0 to " +
+                 std::to_string(quality_level_count() - 1) + "); keeping " + impl_->level().name);
+    return;
+  }
+  impl_->quality = level;
+}
+
+int Renderer::quality_level() const { return impl_->quality; }
+
+const QualityLevel& Renderer::quality() const { return impl_->level(); }
 
 }  // namespace engine

@@ -18,6 +18,14 @@
 // Lighting: one sun (a directional light) plus ambient light, both faces of
 // every surface lit alike.
 //
+// Quality (quality.h): the level in use sets the 3D scene's resolution and
+// multisampling (a level below full resolution or with samples draws the
+// cameras into a picture of its own, then stretches it over the target; the
+// interface is always drawn at the target's full size), whether blob shadows
+// (see-through, unlit, dark Quads) are drawn, how far cameras see (their far
+// planes and fog scaled; shapes wholly beyond are not drawn) and how many
+// particles are shown. The default level draws straight into the target.
+//
 // Needs the OpenGL context (Window) current on the calling thread for its
 // whole life; construct it after the window and destroy it before.
 
@@ -30,6 +38,7 @@
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 #include "engine/render/image_file.h"
+#include "engine/render/quality.h"
 
 namespace engine {
 
@@ -98,6 +107,12 @@ class Renderer final : public System {
   void draw_ui(const UiBatch& batch);
 
   const RenderStats& stats() const;
+
+  /// Draws from the next frame on with quality level `level` (an index of quality_levels());
+  /// an index out of range logs one warning and keeps the level in use.
+  void set_quality_level(int level);
+  int quality_level() const;
+  const QualityLevel& quality() const;
 
  private:
   struct Impl;

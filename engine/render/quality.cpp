@@ -1,0 +1,23 @@
+#include "engine/render/quality.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+
+const std::array<QualityLevel, 4> kLevels = {{
+    {"Low", 0.5f, 0, false, 0.5f, 0.0f},
+    {"Medium", 0.75f, 0, true, 0.75f, 0.5f},
+    {"High", 1.0f, 0, true, 1.0f, 1.0f},
+    {"Ultra", 1.0f, 4, true, 1.0f, 1.0f},
+}};
+
+}  // namespace
+
+std::span<const QualityLevel> quality_levels() { return kLevels; }
+
+int quality_level_count() { return static_cast<int>(kLevels.size()); }
+
+bool valid_quality_level(int level) { return level >= 0 && level < quality_level_count(); }
+
+}  // namespace engine
