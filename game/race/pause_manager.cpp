@@ -11,6 +11,7 @@
 #include "game/race/cam_follow.h"
 #include "game/race/countdown.h"
 #include "game/race/game_manager.h"
+#include "game/race/mobile_init_after_pause.h"
 #include "game/race/stored_prefs.h"
 #include "game/track/car_ai.h"
 #include "game/vehicle/car_controller.h"
@@ -26,6 +27,8 @@ constexpr std::string_view kEventSystemName = "EventSystem";
 constexpr std::string_view kSoundButton = "btn_Sound";
 constexpr std::string_view kResumeOnlineButton = "btn_ResumeOnline";
 constexpr const char* kSubmitInput = "Submit";
+constexpr std::string_view kCanvasName = "Canvas_MainMenu";
+constexpr std::string_view kTouchLayerName = "Canvas_MobileButtons";
 
 }  // namespace
 
@@ -63,40 +66,66 @@ void PauseManager::PauseGame() {
     if (auto* counter = line->get_component<LapCounter>()) counter->b_Pause = !counter->b_Pause;
 }
 
+void PauseManager::ResumeGame() {
+  engine::World& w = world();
+  if (!RacePrefs::IsOnline(*this) && IsPaused()) PauseGame();
+  if (engine::GameObject* canvas = w.find(kCanvasName))
+    if (auto* pages = canvas->get_component<Menu_Manager>()) pages->GoToOtherPageWithHisNumber(kRacePage);
+  if (engine::EventSystem* events = engine::EventSystem::current(w)) events->SetSelectedGameObject(nullptr);
+  if (auto* touch = game_object().get_component<MobileInitAfterPause>())
+    touch->ActivateMobileInput();
+  else if (auto* other = w.find_component<MobileInitAfterPause>())
+    other->ActivateMobileInput();
+}
+
+bool PauseManager::IsPaused() const {
+  engine::World& w = world();
+  if (engine::GameObject* manager = w.find(Game_Manager::kObjectName))
+    if (auto* race = manager->get_component<Game_Manager>()) return race->b_Pause;
+  for (engine::GameObject* car : w.find_all_with_tag(kCarTag))
+    if (auto* controller = car->get_component<CarController>()) return controller->b_Pause;
+  return false;
+}
+
 namespace Vexo {
 
-void PauseMobile::DisplayUIPauseMenu() {
-  engine::World& w = world();
-  engine::GameObject* events = w.find(kEventSystemName);
-  eventSystem = events ? events->get_component<engine::EventSystem>() : nullptr;
+void PauseMobile::DisplayUIPauseMenu() { OpenPauseMenu(*this, canvas_MainMenu.get()); }
 
-  if (RacePrefs::IsOnline(*this)) {
+void PauseMobile::OpenPauseMenu(engine::Component& caller, Menu_Manager* canvas) {
+  engine::World& w = caller.world();
+  engine::GameObject* eventsObject = w.find(kEventSystemName);
+  engine::EventSystem* events = eventsObject ? eventsObject->get_component<engine::EventSystem>() : nullptr;
+  if (auto* self = dynamic_cast<PauseMobile*>(&caller)) self->eventSystem = events;
+
+  if (RacePrefs::IsOnline(caller)) {
     // An online race goes on behind its own page.
-    if (canvas_MainMenu) {
-      canvas_MainMenu->GoToOtherPageWithHisNumber(kOnlinePausePage);
-      FocusButton(kResumeOnlineButton);
+    if (canvas) {
+      canvas->GoToOtherPageWithHisNumber(kOnlinePausePage);
+      FocusButton(w, events, kResumeOnlineButton);
     }
     return;
   }
 
-  if (canvas_MainMenu) {
-    canvas_MainMenu->GoToOtherPageWithHisNumber(kPausePage);
-    FocusButton(kSoundButton);
+  // The touch layer is drawn over every page; ResumeGame shows it again if the scene had it.
+  if (engine::GameObject* touch = w.find(kTouchLayerName)) touch->set_active(false);
+  if (canvas) {
+    canvas->GoToOtherPageWithHisNumber(kPausePage);
+    FocusButton(w, events, kSoundButton);
   }
   if (engine::GameObject* pause = w.find(PauseManager::kObjectName)) {
     if (auto* manager = pause->get_component<PauseManager>())
       manager->PauseGame();
     else
-      engine::log::error("PauseMobile on '" + game_object().name + "': the object '" +
+      engine::log::error("PauseMobile on '" + caller.game_object().name + "': the object '" +
                          std::string(PauseManager::kObjectName) + "' has no PauseManager; the race is not paused");
   }
 }
 
-void PauseMobile::FocusButton(std::string_view buttonName) {
-  engine::GameObject* button = world().find(buttonName);
-  if (!button || !eventSystem) return;
-  eventSystem->SetSelectedGameObject(button);
-  eventSystem->submitButton = kSubmitInput;
+void PauseMobile::FocusButton(engine::World& world, engine::EventSystem* events, std::string_view buttonName) {
+  engine::GameObject* button = world.find(buttonName);
+  if (!button || !events) return;
+  events->SetSelectedGameObject(button);
+  events->submitButton = kSubmitInput;
 }
 
 }  // namespace Vexo

@@ -13,10 +13,12 @@
 // always flipped together: the first call pauses the race, the next resumes it.
 //
 // PauseManager sits on the scene object "PauseManager". The touch pause button
-// calls Vexo::PauseMobile.DisplayUIPauseMenu, which opens the pause page (page 0
-// of the track interface) and then pauses; the pause page's resume button calls
-// PauseManager.PauseGame once more (and MobileInitAfterPause.ActivateMobileInput
-// to bring the touch controls back).
+// calls Vexo::PauseMobile.DisplayUIPauseMenu, which hides the touch controls,
+// opens the pause page (page 0 of the track interface) and then pauses; the
+// keyboard and pad pause keys (CheckForInputs) do the same. The pause page's
+// resume button calls PauseManager.ResumeGame: the race runs again, the race page
+// (page 5) comes back, and so do the touch controls if the scene started with them
+// (MobileInitAfterPause).
 
 #include <string_view>
 
@@ -33,12 +35,24 @@ class PauseManager : public engine::Component {
   template <class R>
   void operations(R& r) {
     r("PauseGame", &PauseManager::PauseGame);
+    r("ResumeGame", &PauseManager::ResumeGame);
   }
+
+  /// Page of the track interface shown while the race runs.
+  static constexpr int kRacePage = 5;
 
   /// Flips the whole race between running and paused, in this order: the countdown, the
   /// race manager, each car then its computer driver (enabled or not), each chase camera,
   /// each particle effect (a playing one is held, any other starts playing), the lap counter.
   void PauseGame();
+
+  /// The pause page's Resume: flips the race back to running (only when it is paused, so a
+  /// second press cannot pause it again; an online race was never paused), shows the race
+  /// page of "Canvas_MainMenu", drops the focus (the pause keys work on a race without a
+  /// focused button) and brings the touch controls back through MobileInitAfterPause.
+  void ResumeGame();
+  /// True while the race is paused: the race manager's flag, else the first car's.
+  bool IsPaused() const;
 };
 
 namespace Vexo {
@@ -70,9 +84,14 @@ class PauseMobile : public engine::Component {
   /// and nothing is paused.
   void DisplayUIPauseMenu();
 
+  /// The steps of DisplayUIPauseMenu for any caller (the pause keys too): hides the touch layer
+  /// "Canvas_MobileButtons" (it would draw over the page), shows the pause page of `canvas`,
+  /// focuses "btn_Sound" and pauses; online, page 15 with "btn_ResumeOnline" and no pause.
+  static void OpenPauseMenu(engine::Component& caller, Menu_Manager* canvas);
+
  private:
   /// Gives `buttonName`'s object the focus and restores the standard submit input.
-  void FocusButton(std::string_view buttonName);
+  static void FocusButton(engine::World& world, engine::EventSystem* events, std::string_view buttonName);
 };
 
 }  // namespace Vexo
