@@ -732,6 +732,8 @@ def build_menu():
     add_click(b_opt_back, go("Page_Hub"))
 
     # ------------------------------------------------------------ page 5: controls
+    # Opaque, so the car stands of the 3D stage behind the menu do not show through.
+    panel(sc, controls, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
     made_controls = pages_controls.build_controls_page(sc, controls, event_system, [go("Page_Options")])
     setup_inputs = find_with(controls, "SetupInputs")
     add_click(b_controls, *([action(setup_inputs, "SetupInputs", "InitWhenButtonInputsIsPressed")] if setup_inputs else []),

@@ -41,4 +41,5 @@ shot menu_tracks_locked 400 Return@3.0 Return@3.6 Return@4.4 RightArrow@5.0 Retu
 shot menu_tracks_time_trial 360 Return@3.0 DownArrow@3.4 Return@3.8 Return@4.6
 shot menu_loading 301 Return@3.0 Return@3.6 Return@4.4 Return@5.0
 shot menu_options 260 DownArrow@2.8 DownArrow@3.1 Return@3.4
+shot menu_controls 330 DownArrow@2.8 DownArrow@3.1 Return@3.4 DownArrow@3.8 DownArrow@4.1 DownArrow@4.4 Return@4.7
 shot menu_championship 300 Return@3.0 DownArrow@3.4 DownArrow@3.7 Return@4.0

@@ -25,9 +25,10 @@ NAME_W, BUTTON_W, ROW_H = 220, 240, 40
 
 def _player_column(sc, page, p, x):
     """One player's column; returns (controller button, action buttons, visualisation fields)."""
-    label(sc, page, "txt_Player_J%d" % p, "Player %d" % p, rect(0.5, 0.5, 480, 36, x, 290), size=26,
-          color=ACCENT, bold=True)
-    chooser = button(sc, page, "Btn_Choose_Controller_J%d" % p, "Keyboard", rect(0.5, 0.5, 300, 46, x, 246),
+    # The title sits beside the controller button: the menu's coin balance covers the top corners.
+    label(sc, page, "txt_Player_J%d" % p, "Player %d" % p, rect(0.5, 0.5, 150, 46, x - 165, 246), size=26,
+          color=ACCENT, bold=True, align="MiddleRight")
+    chooser = button(sc, page, "Btn_Choose_Controller_J%d" % p, "Keyboard", rect(0.5, 0.5, 260, 46, x + 60, 246),
                      size=22, on_click=[])
     chooser["children"][0]["name"] = "txt"
     names, buttons, shadows, inputs = [], [], [], []
