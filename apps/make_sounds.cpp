@@ -1,5 +1,6 @@
 // vexo_make_sounds: synthesises the game's sounds into a folder as WAV files
-// (the content folder's "sounds/"). The output is the same on every run.
+// (the content folder's "sounds/"). The output is the same on every run. The
+// game only reads these files: run this after changing a sound and commit them.
 //
 //   vexo_make_sounds content/sounds
 

@@ -721,12 +721,15 @@ def build_menu():
     b_opt_back = button(sc, options, "btn_OptionsBack", "Back", rect(0.5, 0, 300, 60, 170, 130), size=26)
     label(sc, options, "txt_OptionsHint", "Arrows or pad to move, Return or A to choose, left and right set the volume",
           rect(0.5, 0, 900, 30, 0, 70), size=16, color=DIM)
-    link(sound["slider"], down=quality["first"], right=sound["toggle"])
+    # Left and right belong to the slider (the volume); the toggle is reached from below.
+    link(sound["slider"], down=quality["first"])
     link(sound["toggle"], down=quality["first"], left=sound["slider"])
     for o in quality.get("bottom", [quality["first"]]):
         set_link(o, down=b_controls)
-    for o in quality.get("top", [quality["first"]]):
+    top = quality.get("top", [quality["first"]])
+    for o in top:
         set_link(o, up=sound["slider"])
+    set_link(top[-1], up=sound["toggle"])  # the toggle stands above the row's right end
     nav(b_controls, up=quality["first"], right=b_opt_back, left=b_opt_back)
     nav(b_opt_back, up=quality["first"], left=b_controls, right=b_controls)
     add_click(b_opt_back, go("Page_Hub"))

@@ -15,6 +15,7 @@ CONTROLS_PAGE, CONTROLS_NUMBER = "Page_Controls", 2
 RACE_NUMBER = 5
 MENU_SCENE_PAGE = 7
 INPUTS_OBJECT = "CheckForInputs"
+CLICK_OBJECT = "Audio_PauseClick"  # a root object, so a page switch never cuts the click
 MUSIC_OBJECT = "Music"
 MUSIC_CLIP = "sounds/music_race.wav"
 COUNTDOWN_CLIPS = ["sounds/countdown_beep.wav", "sounds/countdown_beep.wav", "sounds/countdown_beep.wav",
@@ -26,10 +27,11 @@ def page_object(ids, parent, name):
         "alpha": 0.0, "interactable": False, "blocksRaycasts": False}}], active=False)
 
 
-def pause_page(ids, holder, canvas, loader, pause_manager, setup_inputs_holder):
-    """Page 0. `setup_inputs_holder` is filled with the controls page's SetupInputs object later;
-    the Controls button asks it to prepare the page."""
+def pause_page(ids, holder, canvas, loader, pause_manager):
+    """Page 0, and its click sound (a root object the caller adds to the scene)."""
     p = page_object(ids, holder, PAUSE_PAGE)
+    click = ids.root(CLICK_OBJECT, [{"type": "AudioSource", "fields": {
+        "clip": "sounds/menu_click.wav", "volume": 0.8}}])
     panel(ids, p, "img_Shade", stretch(), color=SHADE)
     card = panel(ids, p, "img_Card", rect(0.5, 0.5, 1000, 600), color=CARD)
     panel(ids, card, "img_CardAccent", {"type": "RectTransform", "fields": {
@@ -48,6 +50,8 @@ def pause_page(ids, holder, canvas, loader, pause_manager, setup_inputs_holder):
                        on_click=[action(loader, "LoadAScene", "Vexo_LoadMenuScene", MENU_SCENE_PAGE)])
     label(ids, p, "txt_PauseHint", "P or Start resumes   Left and right set the volume",
           rect(0.5, 0.5, 600, 30, 0, -240), size=17, color=DIM)
+    for b in (resume, controls, restart, main_menu):
+        comp(b, "Button")["fields"]["onClick"].insert(0, action(click, "AudioSource", "Play"))
     slider, toggle = sound["slider"], sound["toggle"]
     link(resume, up=main_menu, down=slider)
     link(slider, up=resume, down=controls, right=None)
@@ -56,7 +60,7 @@ def pause_page(ids, holder, canvas, loader, pause_manager, setup_inputs_holder):
     link(restart, up=controls, down=main_menu)
     link(main_menu, up=restart, down=resume)
     p["components"].append({"type": "PageFocus", "fields": {"firstSelected": ref(slider)}})
-    return p, {"resume": resume, "controls": controls, "manager": sound["manager"]}
+    return p, {"resume": resume, "controls": controls, "manager": sound["manager"], "click": click}
 
 
 def controls_page(ids, holder, canvas, event_system, inputs_object):

@@ -421,7 +421,7 @@ def build(scene):
     ours = (pause.PAUSE_PAGE, pause.CONTROLS_PAGE, ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE)
     old_order = [o["name"] if o["name"] in ours else None for o in kids]
     kept = [o for o in kids if o["name"] not in ours]
-    ours_roots = (MANAGER_OBJECT, pause.INPUTS_OBJECT, pause.MUSIC_OBJECT)
+    ours_roots = (MANAGER_OBJECT, pause.INPUTS_OBJECT, pause.MUSIC_OBJECT, pause.CLICK_OBJECT)
     scene["objects"] = roots = [o for o in roots if o["name"] not in ours_roots]
     canvas["children"] = kept
     entry = one(kept, ENTRY_PAGE, where)
@@ -442,7 +442,8 @@ def build(scene):
     holder = {"children": []}  # the pages are made here, then put in their places
     event_system = one(everything, "EventSystem", where)
     pause_manager = one(everything, "PauseManager", where)
-    pause_page, _ = pause.pause_page(ids, holder, canvas, loader, pause_manager, None)
+    pause_page, paused = pause.pause_page(ids, holder, canvas, loader, pause_manager)
+    roots.append(paused["click"])
     inputs = pause.services(ids, roots, everything, event_system, canvas,
                             {"result": None, "save": None})
     controls, _ = pause.controls_page(ids, holder, canvas, event_system, inputs)

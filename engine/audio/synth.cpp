@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/audio/wav_file.h"
+#include "engine/core/log.h"
 #include "engine/data/data_error.h"
 
 namespace engine::synth {
@@ -258,7 +259,14 @@ std::vector<Sound> game_sounds() {
       {kEngineLoop, true, engine_loop()},   {kSkidLoop, true, skid_loop()},
       {kImpact, false, impact()},           {kCountdownBeep, false, countdown_beep()},
       {kCountdownGo, false, countdown_go()}, {kMenuClick, false, menu_click()},
+      {kMusicMenu, true, menu_music()},     {kMusicRace, true, race_music()},
   };
+}
+
+const std::vector<std::string>& sound_file_names() {
+  static const std::vector<std::string> names = {kEngineLoop,   kSkidLoop,  kImpact,    kCountdownBeep,
+                                                 kCountdownGo,  kMenuClick, kMusicMenu, kMusicRace};
+  return names;
 }
 
 uint64_t write_sounds(const std::string& folder) {
@@ -271,20 +279,16 @@ uint64_t write_sounds(const std::string& folder) {
   return bytes;
 }
 
-int write_missing_sounds(const std::string& folder) {
-  const char* names[] = {kEngineLoop, kSkidLoop, kImpact, kCountdownBeep, kCountdownGo, kMenuClick};
-  std::error_code ec;
-  if (std::none_of(std::begin(names), std::end(names),
-                   [&](const char* n) { return !std::filesystem::exists(file_in(folder, n), ec); }))
-    return 0;
-  make_folder(folder);
-  int written = 0;
-  for (const Sound& sound : game_sounds()) {
-    if (std::filesystem::exists(file_in(folder, sound.file_name), ec)) continue;
-    write_sound(folder, sound);
-    ++written;
+int report_missing_sounds(const std::string& folder) {
+  int missing = 0;
+  for (const std::string& name : sound_file_names()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file_in(folder, name), ec)) continue;
+    log::warning(file_in(folder, name) + ": missing game sound; whatever plays it plays silence "
+                 "(vexo_make_sounds makes it)");
+    ++missing;
   }
-  return written;
+  return missing;
 }
 
 }  // namespace engine::synth

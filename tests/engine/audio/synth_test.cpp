@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/wav_file.h"
+#include "engine/core/log.h"
 #include "engine/data/data_error.h"
 #include "support/test_world.h"
 
@@ -23,23 +25,79 @@ double rms(const std::vector<int16_t>& s) {
   return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
 }
 
-TEST(SynthTest, EverySoundIsShortAudibleAndUnclipped) {
+TEST(SynthTest, EverySoundIsAudibleUnclippedAndAsLongAsItsKind) {
   const std::vector<Sound> sounds = game_sounds();
-  const std::vector<std::string> names = {kEngineLoop, kSkidLoop, kImpact, kCountdownBeep, kCountdownGo, kMenuClick};
+  const std::vector<std::string>& names = sound_file_names();
+  ASSERT_EQ(names, (std::vector<std::string>{kEngineLoop, kSkidLoop, kImpact, kCountdownBeep, kCountdownGo,
+                                             kMenuClick, kMusicMenu, kMusicRace}));
   ASSERT_EQ(sounds.size(), names.size());
   for (size_t i = 0; i < sounds.size(); ++i) {
     const Sound& s = sounds[i];
+    const bool music = s.file_name == kMusicMenu || s.file_name == kMusicRace;
     EXPECT_EQ(s.file_name, names[i]);
     EXPECT_FALSE(s.samples.empty()) << s.file_name;
-    EXPECT_LE(s.samples.size(), static_cast<size_t>(kSampleRate)) << s.file_name << " is longer than a second";
+    const double seconds = static_cast<double>(s.samples.size()) / kSampleRate;
+    if (music) {
+      EXPECT_GE(seconds, 8.0) << s.file_name;
+      EXPECT_LE(seconds, 16.0) << s.file_name;
+    } else {
+      EXPECT_LE(seconds, 1.0) << s.file_name << " is longer than a second";
+    }
     EXPECT_GT(rms(s.samples), 1000.0) << s.file_name << " is (nearly) silent";
     int peak = 0;
     for (int16_t v : s.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    EXPECT_LT(peak, 32000) << s.file_name << " reaches full scale";
+    EXPECT_LT(peak, music ? 16500 : 32000) << s.file_name << (music ? " is above half scale" : " reaches full scale");
+    EXPECT_EQ(s.loops, i < 2 || music) << s.file_name;
   }
-  EXPECT_TRUE(sounds[0].loops);
-  EXPECT_TRUE(sounds[1].loops);
-  EXPECT_FALSE(sounds[2].loops);
+}
+
+/// Energy of `s` at `hz` (a Goertzel filter over frames [from, from + n)), as an amplitude.
+double tone_level(const std::vector<int16_t>& s, double hz, size_t from, size_t n) {
+  const double w = 2.0 * 3.141592653589793 * hz / kSampleRate, c = 2.0 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t i = from; i < from + n && i < s.size(); ++i) {
+    const double s0 = s[i] + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) * 2.0 / static_cast<double>(n);
+}
+
+TEST(SynthTest, TheRaceMusicLeavesTheCountdownsPitchesFree) {
+  // The beeps (880 Hz) and GO (1760 Hz) must stand out over the race music: in every fifth of a
+  // second of the loop the music's level at those pitches stays far below the beep's.
+  const std::vector<Sound> sounds = game_sounds();
+  const std::vector<int16_t>& music = sounds[7].samples;
+  const std::vector<int16_t>& beep = sounds[3].samples;
+  const std::vector<int16_t>& go = sounds[4].samples;
+  const size_t window = kSampleRate / 5;
+  const double beep_level = tone_level(beep, 880.0, 0, beep.size());
+  const double go_level = tone_level(go, 1760.0, 0, window);
+  for (size_t from = 0; from + window <= music.size(); from += window / 2) {
+    EXPECT_LT(tone_level(music, 880.0, from, window), beep_level / 8) << "at frame " << from;
+    EXPECT_LT(tone_level(music, 1760.0, from, window), go_level / 8) << "at frame " << from;
+  }
+}
+
+TEST(SynthTest, TheMusicKeepsTheBeatsItIsWrittenIn) {
+  // Both loops are whole beats long (120 and 150 beats a minute) and their kick makes the level
+  // peak on the beats: the loudest twentieth of a second in each beat comes at its start.
+  const std::vector<Sound> sounds = game_sounds();
+  for (const auto& [index, bpm] : {std::pair{6, 120}, std::pair{7, 150}}) {
+    const std::vector<int16_t>& m = sounds[index].samples;
+    const size_t beat = static_cast<size_t>(kSampleRate) * 60 / static_cast<size_t>(bpm);
+    ASSERT_EQ(m.size() % beat, 0u) << sounds[index].file_name;
+    double on_beat = 0, off_beat = 0;
+    const size_t slice = kSampleRate / 20;
+    for (size_t b = 0; b < m.size(); b += beat) {
+      std::vector<int16_t> head(m.begin() + static_cast<long>(b), m.begin() + static_cast<long>(b + slice));
+      std::vector<int16_t> mid(m.begin() + static_cast<long>(b + beat / 2 - slice / 2),
+                               m.begin() + static_cast<long>(b + beat / 2 + slice / 2));
+      on_beat += rms(head);
+      off_beat += rms(mid);
+    }
+    EXPECT_GT(on_beat, 1.3 * off_beat) << sounds[index].file_name;
+  }
 }
 
 TEST(SynthTest, SynthesisIsDeterministic) {
@@ -102,26 +160,49 @@ TEST_F(SynthFilesTest, WritesMonoWavFilesThatReadBack) {
   EXPECT_EQ(bytes, on_disk);
 }
 
-TEST_F(SynthFilesTest, WritesOnlyTheMissingSounds) {
+TEST_F(SynthFilesTest, MissingSoundsAreNamedOneWarningEachAndNothingIsWritten) {
   const std::string folder = dir_ + "/sounds";
-  EXPECT_EQ(write_missing_sounds(folder), 6);
-  // A designer's own engine sound stays; a deleted click comes back.
-  std::ofstream(folder + "/" + kEngineLoop, std::ios::binary | std::ios::trunc) << "designer's file";
+  write_sounds(folder);
   std::filesystem::remove(folder + "/" + kMenuClick);
-  EXPECT_EQ(write_missing_sounds(folder), 1);
-  EXPECT_EQ(std::filesystem::file_size(folder + "/" + kEngineLoop), std::string("designer's file").size());
-  EXPECT_NO_THROW(read_wav(folder + "/" + kMenuClick));
-  EXPECT_EQ(write_missing_sounds(folder), 0);
+  std::filesystem::remove(folder + "/" + kMusicRace);
+  std::vector<std::string> lines;
+  log::set_sink([&](log::Level level, std::string_view l) {
+    EXPECT_EQ(level, log::Level::Warning);
+    lines.emplace_back(l);
+  });
+  EXPECT_EQ(report_missing_sounds(folder), 2);
+  EXPECT_EQ(report_missing_sounds(dir_ + "/nowhere"), static_cast<int>(sound_file_names().size()));
+  log::set_sink({});
+  ASSERT_EQ(lines.size(), 2u + sound_file_names().size());
+  EXPECT_EQ(lines[0], folder + "/" + kMenuClick +
+                          ": missing game sound; whatever plays it plays silence (vexo_make_sounds makes it)");
+  EXPECT_EQ(lines[1].rfind(folder + "/" + kMusicRace + ": missing game sound", 0), 0u) << lines[1];
+  EXPECT_FALSE(std::filesystem::exists(folder + "/" + kMenuClick));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/nowhere"));
 }
 
 TEST_F(SynthFilesTest, AFolderThatCannotBeMadeIsNamed) {
   const std::string blocker = dir_ + "/file";
   std::ofstream(blocker) << "x";
   try {
-    write_missing_sounds(blocker + "/sounds");
+    write_sounds(blocker + "/sounds");
     FAIL() << "no error";
   } catch (const DataError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(blocker + "/sounds: cannot create the sounds folder", 0), 0u) << e.what();
+  }
+}
+
+TEST(SynthContentTest, TheCommittedSoundsAreTheSynthesisersOutput) {
+  // The game only reads content/sounds: after a change to a sound, vexo_make_sounds must be run
+  // and its files committed. (A sample may differ by a step where another build rounds differently.)
+  for (const Sound& s : game_sounds()) {
+    const WavData wav = read_wav(testing_support::content_dir() + "/sounds/" + s.file_name);
+    EXPECT_EQ(wav.sample_rate, kSampleRate) << s.file_name;
+    EXPECT_EQ(wav.channels, 1) << s.file_name;
+    ASSERT_EQ(wav.samples.size(), s.samples.size()) << s.file_name;
+    int worst = 0;
+    for (size_t i = 0; i < s.samples.size(); ++i) worst = std::max(worst, std::abs(wav.samples[i] - s.samples[i]));
+    EXPECT_LE(worst, 2) << s.file_name << " differs from what vexo_make_sounds makes";
   }
 }
 

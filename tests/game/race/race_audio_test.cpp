@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/audio/wav_file.h"
@@ -93,6 +95,8 @@ TEST_F(RaceAudioTest, TheEnginesIdleOnTheGridAndRiseOnceTheCarsAreAtSpeed) {
     world.scenes().load_scene("Track_01");
     ASSERT_NE(Game_Manager::instance.get(), nullptr) << "Track_01 has no race manager";
     Game_Manager::instance->b_AutopilotPlayer1 = true;
+    // Only the cars: the music would hide their pitch.
+    if (engine::GameObject* music = world.find("Music")) music->get_component<engine::AudioSource>()->mute = true;
     for (int i = 0; i < kFrames; ++i) world.step_frame_us(static_cast<int64_t>(kFrame * 1e6 + 0.5));
   }
   engine::AudioBackend::install(nullptr);
@@ -104,7 +108,8 @@ TEST_F(RaceAudioTest, TheEnginesIdleOnTheGridAndRiseOnceTheCarsAreAtSpeed) {
   ASSERT_NEAR(static_cast<double>(n), kFrames * kFrame * wav.sample_rate, 2.0)
       << "the recording holds exactly the game time";
   EXPECT_GT(rms(wav, 0, n), 1000.0) << "the race is heard";
-  const double grid = crossing_rate(wav, 0, at(2.0));
+  // On the grid between the countdown's beeps (one each second from the first frame, 0.2 s long).
+  const double grid = (crossing_rate(wav, at(0.3), at(0.95)) + crossing_rate(wav, at(1.3), at(1.95))) / 2;
   const double racing = crossing_rate(wav, n - at(2.0), n);
   EXPECT_GT(rms(wav, 0, at(2.0)), 100.0) << "the engines are already heard on the grid";
   EXPECT_GT(racing, 1.5 * grid) << "crossings per second: " << grid << " on the grid, " << racing << " at speed";
