@@ -46,19 +46,25 @@ void AdEvents::add_empty_interstitial_handlers() {
   interstitial_closed.push_back([] {});
 }
 
+// By index over the count at the start: a handler that adds a handler would otherwise
+// invalidate the walk.
 void AdEvents::fire(const std::vector<Handler>& list) {
-  for (const auto& h : list)
-    if (h) h();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i)
+    if (const Handler h = list[i]) h();
 }
 
-void AdEvents::fire(const std::vector<ErrorHandler>& list, const std::string& error) {
-  for (const auto& h : list)
-    if (h) h(error);
+void AdEvents::fire(const std::vector<ErrorHandler>& list, const std::string& text) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i)
+    if (const ErrorHandler h = list[i]) h(text);
 }
 
 Ads& Ads::current() { return installed ? *installed : process_logging_backend(); }
 
 void Ads::install(Ads* backend) { installed = backend; }
+
+void Ads::show_rewarded(const std::string&) { AdEvents::fire(events().rewarded_show_failed, "no rewarded advert ready"); }
 
 void LoggingAds::init(const std::string& app_key) { line("init with app key " + app_key); }
 void LoggingAds::enable_client_side_callbacks(bool enabled) {
@@ -81,5 +87,14 @@ bool LoggingAds::is_interstitial_ready() {
   return false;
 }
 void LoggingAds::show_interstitial() { line("show interstitial (none ready)"); }
+void LoggingAds::load_rewarded() { line("load rewarded"); }
+bool LoggingAds::is_rewarded_ready() {
+  line("rewarded ready? no");
+  return false;
+}
+void LoggingAds::show_rewarded(const std::string& placement) {
+  line("show rewarded for " + placement + " (none ready)");
+  AdEvents::fire(events().rewarded_show_failed, "no rewarded advert ready");
+}
 
 }  // namespace engine

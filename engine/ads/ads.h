@@ -1,10 +1,12 @@
 #pragma once
-// Advertising: banner and interstitial advertisements from an ad mediation
-// service. The game talks to the service only through this interface, by role:
-// initialise with the application's key, forward the application's pause
-// state, load / show / hide a banner, load an interstitial, ask whether one is
-// ready and show it. What the service reports back arrives through the event
-// lists of `events()`.
+// Advertising: banner, interstitial and rewarded advertisements from an ad
+// mediation service. The game talks to the service only through this
+// interface, by role: initialise with the application's key, forward the
+// application's pause state, load / show / hide a banner, load an interstitial
+// or a rewarded advert, ask whether one is ready and show it. What the service
+// reports back arrives through the event lists of `events()`; a rewarded
+// advert pays out only through `rewarded_reward`, which fires when the player
+// watched it to the end (closing it early gives nothing).
 //
 // The backend is process-wide, like the service it stands for: install one
 // with Ads::install and keep it alive while it is installed. Without one, the
@@ -14,6 +16,8 @@
 //   engine::Ads& ads = engine::Ads::current();
 //   ads.load_banner(engine::BannerSize::Standard, engine::BannerPosition::Bottom);
 //   if (ads.is_interstitial_ready()) { ads.show_interstitial(); ads.load_interstitial(); }
+//   ads.events().rewarded_reward.push_back([](const std::string& placement) { /* unlock */ });
+//   if (ads.is_rewarded_ready()) ads.show_rewarded("Track_04");
 
 #include <functional>
 #include <string>
@@ -30,6 +34,8 @@ enum class BannerPosition { Top, Bottom };
 struct AdEvents {
   using Handler = std::function<void()>;
   using ErrorHandler = std::function<void(const std::string& error)>;
+  /// Receives the placement the rewarded advert was shown for (see Ads::show_rewarded).
+  using RewardHandler = std::function<void(const std::string& placement)>;
 
   std::vector<Handler> banner_loaded;
   std::vector<ErrorHandler> banner_load_failed;
@@ -46,9 +52,19 @@ struct AdEvents {
   std::vector<Handler> interstitial_opened;
   std::vector<Handler> interstitial_closed;
 
-  /// Calls every handler of `list`.
+  std::vector<Handler> rewarded_ready;
+  std::vector<ErrorHandler> rewarded_load_failed;
+  std::vector<Handler> rewarded_opened;
+  std::vector<ErrorHandler> rewarded_show_failed;
+  std::vector<Handler> rewarded_closed;
+  /// The player watched a rewarded advert to the end: grant the reward. Fires before rewarded_closed.
+  std::vector<RewardHandler> rewarded_reward;
+
+  /// Calls every handler of `list`. Handlers may add handlers while they run; those wait
+  /// for the next event.
   static void fire(const std::vector<Handler>& list);
-  static void fire(const std::vector<ErrorHandler>& list, const std::string& error);
+  /// Calls every handler of `list` with `text` (an error, or a reward's placement).
+  static void fire(const std::vector<ErrorHandler>& list, const std::string& text);
 
   /// Adds a handler with an empty body to each banner event (a listener that only registers).
   void add_empty_banner_handlers();
@@ -86,6 +102,15 @@ class Ads {
   /// Shows the ready interstitial (nothing when none is ready).
   virtual void show_interstitial() = 0;
 
+  // --- rewarded (a service without rewarded adverts keeps these: never ready)
+  /// Requests the next rewarded advert.
+  virtual void load_rewarded() {}
+  /// Whether a requested rewarded advert can be shown now.
+  virtual bool is_rewarded_ready() { return false; }
+  /// Shows the ready rewarded advert for `placement` (what the reward is for, e.g. a track's
+  /// scene name; handed back to rewarded_reward). When none is ready: rewarded_show_failed.
+  virtual void show_rewarded(const std::string& placement);
+
   /// Where the game adds its handlers.
   AdEvents& events() { return events_; }
 
@@ -99,7 +124,7 @@ class Ads {
 };
 
 /// The backend used when no service is installed: one debug log line per call,
-/// an empty advertiser id, and never an interstitial ready.
+/// an empty advertiser id, and never an interstitial or rewarded advert ready.
 class LoggingAds : public Ads {
  public:
   void init(const std::string& app_key) override;
@@ -113,6 +138,9 @@ class LoggingAds : public Ads {
   void load_interstitial() override;
   bool is_interstitial_ready() override;
   void show_interstitial() override;
+  void load_rewarded() override;
+  bool is_rewarded_ready() override;
+  void show_rewarded(const std::string& placement) override;
 };
 
 }  // namespace engine

@@ -86,6 +86,8 @@ engine::Sequence UIButtons::StartPage() {
   b_lock = !MayPlay(cur);
   if (TrackSelection* page = TrackSelection::instance.get()) page->RefreshCoinDisplay(cur);
   UIButtonUpdateLeaderboardSystem();
+  // A rewarded advert takes the service a moment to prepare: ask for it before the first press.
+  if (AdvertisingEnabled()) engine::Ads::current().load_rewarded();
 }
 
 int UIButtons::ShownTrack() const {
@@ -220,7 +222,63 @@ void UIButtons::Unlock_A_Lock() {
                          ": no InitializeAds object in this run; advertising is treated as disabled");
     return UnlockIfNoAds();
   }
-  if (!ads->b_EnableAds) UnlockIfNoAds();
+  if (!ads->b_EnableAds) return UnlockIfNoAds();
+  ShowRewardedAd();
+}
+
+bool UIButtons::AdvertisingEnabled() const {
+  const VexoCreator::InitializeAds* ads = VexoCreator::InitializeAds::instance.get();
+  return ads && ads->b_EnableAds;
+}
+
+void UIButtons::ShowRewardedAd() {
+  const int cur = ShownTrack();
+  if (cur < 0 || MayPlay(cur)) return;  // nothing to unlock
+  engine::Ads& service = engine::Ads::current();
+  ListenForRewards(service);
+  if (!service.is_rewarded_ready()) {
+    engine::log::info(where(*this) + ": " + std::string(kNoAdvertReady));
+    if (engine::Text* t = TextTableName.get()) t->text = std::string(kNoAdvertReady);
+    service.load_rewarded();
+    return;
+  }
+  pendingReward_ = obj_MainMenu->SceneName[static_cast<size_t>(cur)];
+  service.show_rewarded(pendingReward_);
+}
+
+void UIButtons::ListenForRewards(engine::Ads& service) {
+  // Handlers stay with the service for the whole run while this page goes with the menu
+  // scene, so they hold a reference that reads as empty once the page is gone.
+  if (rewardsHeardFrom_ == &service) return;
+  rewardsHeardFrom_ = &service;
+  const engine::Ref<UIButtons> self = this;
+  engine::AdEvents& e = service.events();
+  e.rewarded_reward.push_back([self](const std::string& placement) {
+    if (UIButtons* page = self.get()) page->OnRewarded(placement);
+  });
+  auto next = [self](auto&&...) {
+    UIButtons* page = self.get();
+    if (!page || page->pendingReward_.empty()) return;
+    page->pendingReward_.clear();
+    engine::Ads::current().load_rewarded();  // the next offer
+  };
+  e.rewarded_closed.push_back([next] { next(); });
+  e.rewarded_show_failed.push_back([next](const std::string&) { next(); });
+}
+
+void UIButtons::OnRewarded(const std::string& placement) {
+  // Only the advert this page asked for pays out here, and only for the track it was for.
+  if (pendingReward_.empty() || placement != pendingReward_) return;
+  const int cur = ShownTrack();
+  if (cur < 0 || obj_MainMenu->SceneName[static_cast<size_t>(cur)] != placement) {
+    engine::log::error(where(*this) + ": the shown track changed while the advert for " + placement +
+                       " played; the reward is not given");
+    return;
+  }
+  engine::log::info(where(*this) + ": " + placement + " unlocked by a rewarded advert");
+  F_Reward();
+  if (engine::Text* t = TextTableName.get())
+    if (const std::string* name = entry(*this, obj_MainMenu->TableName, cur, "TableName")) t->text = *name;
 }
 
 engine::Sequence UIButtons::AsynchronousLoad() {

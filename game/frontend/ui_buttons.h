@@ -9,8 +9,12 @@
 // A track may be played when its stored play lock (SceneName + "_Lock") holds
 // "Unlocked": the designer's initially open tracks, a won championship's
 // tracks, a reward, or a purchase with coins (buying also opens the track for
-// play). Pressing play on a locked track shows its lock and price, and with
-// advertising disabled writes "Script your code to unlock this Scene".
+// play). Pressing play on a locked track shows its lock and price; with
+// advertising disabled it writes "Script your code to unlock this Scene", with
+// advertising enabled it offers a rewarded advert (ShowRewardedAd): watched to
+// the end, the track opens (F_Reward) and the next play loads it. When no
+// advert is ready the track name text says "No advert ready, try again" and
+// the next one is requested.
 //
 // Buttons call it by name: "LastScene", "NextScene", "buyTrackNow",
 // "LoadASceneWhenPlayIsPressed_MainMenu", "Unlock_A_Lock", "chooseDifficulty",
@@ -19,6 +23,7 @@
 
 #include <string>
 
+#include "engine/ads/ads.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/sequence/sequence.h"
@@ -99,13 +104,21 @@ class UIButtons : public engine::Component {
   void F_QuitGame();
   /// Shows the shown track's best times on the "LeaderboardSystem" object, when present.
   void UIButtonUpdateLeaderboardSystem();
-  /// Advertising placeholders: nothing to show.
+  /// Advertising placeholder: nothing to show.
   void ShowDefaultAd() {}
-  void ShowRewardedAd() {}
+  /// Offers the rewarded advert that opens the shown locked track: shows it when the service
+  /// has one ready, else puts "No advert ready, try again" in the track name text and requests
+  /// one. Nothing on an open track.
+  void ShowRewardedAd();
   /// Writes "Script your code to unlock this Scene".
   void UnlockIfNoAds();
   /// The reward of an advertisement: opens the shown track for play.
   void F_Reward();
+
+  /// What the track name text says when the player asks for an advert and none is ready.
+  static constexpr std::string_view kNoAdvertReady = "No advert ready, try again";
+  /// The track a shown rewarded advert will open (its scene name), empty when none shows.
+  const std::string& PendingReward() const { return pendingReward_; }
 
   /// The shown track's index, brought inside the table (reported when it was not);
   /// -1 without a table or tracks (reported).
@@ -123,4 +136,10 @@ class UIButtons : public engine::Component {
   void OpenForPlay(int cur);
   void ShowDifficulty(int value);
   engine::Sequence StartPage();
+  bool AdvertisingEnabled() const;
+  void ListenForRewards(engine::Ads& service);
+  void OnRewarded(const std::string& placement);
+
+  std::string pendingReward_;
+  const engine::Ads* rewardsHeardFrom_ = nullptr;  ///< the service this page listens to (compared only)
 };
