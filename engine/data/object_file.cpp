@@ -11,6 +11,7 @@
 
 #include "engine/data/assets.h"
 #include "engine/data/data_error.h"
+#include "engine/data/field_ranges.h"
 #include "engine/data/json_stop.h"
 #include "engine/scene/scene_manager.h"
 
@@ -334,7 +335,10 @@ class TreeBuilder {
       if (!it->is_boolean()) w.fail("active", "expected true or false, got " + kind_of(*it));
       g->set_active(it->get<bool>());
     }
-    auto vec = [&](const char* key, Vector3 def) {
+    // Finite is not enough for a place or a size: from about a million units out a float
+    // keeps no centimetres, and the physics and the cameras fall apart long before infinity.
+    constexpr double kMaxCoordinate = 1e6;
+    auto vec = [&](const char* key, Vector3 def, bool bounded) {
       auto it = j.find(key);
       if (it == j.end()) return def;
       if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
@@ -344,13 +348,16 @@ class TreeBuilder {
       for (size_t i = 0; i < 3; ++i) {
         const std::optional<float> f = finite_float((*it)[i]);
         if (!f) w.fail(key, "number out of range (" + (*it)[i].dump() + ")");
+        if (bounded && std::fabs(*f) > kMaxCoordinate)
+          w.fail(key, (*it)[i].dump() + " is outside the allowed range -1000000 to 1000000 (floats lose the "
+                                        "precision the physics needs this far out)");
         xyz[i] = *f;
       }
       return Vector3(xyz[0], xyz[1], xyz[2]);
     };
-    g->transform.set_local_position(vec("position", {0, 0, 0}));
-    g->transform.set_local_euler_angles(vec("rotation", {0, 0, 0}));
-    g->transform.set_local_scale(vec("scale", {1, 1, 1}));
+    g->transform.set_local_position(vec("position", {0, 0, 0}, true));
+    g->transform.set_local_euler_angles(vec("rotation", {0, 0, 0}, false));
+    g->transform.set_local_scale(vec("scale", {1, 1, 1}, true));
     if (parent) g->set_parent(parent, false);
     tree_.push_back(std::move(o));
 
@@ -386,6 +393,8 @@ class TreeBuilder {
       Reader r(*p.fields, p.where, &ids_, assets_);
       p.component->visit_fields(r);
       r.finish();
+      // Ranges first: a component's own check may rely on its numbers being sensible.
+      if (const std::optional<RangeFault> out = check_field_ranges(*p.component)) p.where.fail(out->field, out->problem);
       std::string field, problem;
       if (!p.component->check_fields(field, problem)) p.where.fail(field, problem);
     }
@@ -618,6 +627,7 @@ void read_asset_fields(Asset& asset, const json& fields, const std::string& file
   Reader r(fields, w, nullptr, assets);
   asset.visit_fields(r);
   r.finish();
+  if (const std::optional<RangeFault> out = check_field_ranges(asset)) w.fail(out->field, out->problem);
   std::string field, problem;
   if (!asset.check_fields(field, problem)) w.fail(field, problem);
 }

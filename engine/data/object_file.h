@@ -16,8 +16,9 @@
 // to objects of the same file by their "id" (null for none); templates and
 // data assets by path under the content folder; layer masks as lists of layer
 // numbers; enumerations by name.
-// An unknown component type or field is an error. Every error is one line:
-// file, object, component, field, and what was wrong.
+// An unknown component type or field is an error, and so is a number outside
+// the range its subsystem registered for it (field_ranges.h). Every error is
+// one line: file, object, component, field, and what was wrong.
 
 #include <string>
 

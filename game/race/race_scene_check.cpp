@@ -131,7 +131,10 @@ void CheckRespawn(const RaceScene& s) {
 
 void CheckDifficulties(const RaceScene& s) {
   const DifficultyManager* table = s.manager.game_object().get_component<DifficultyManager>();
-  if (!table) return;  // the computer drivers keep their own values
+  if (!table)
+    return s.context.faults.add(s.at("", "components"),
+                                "a track needs a DifficultyManager on the race manager's object, where the computer "
+                                "drivers look for it; without it the menu's difficulty is ignored");
   const size_t opponents = static_cast<size_t>(std::max(s.slots() - 1, 0));
   for (size_t i = 0; i < table->difficulties.size(); ++i) {
     const auto& d = table->difficulties[i];

@@ -17,6 +17,11 @@
 //     the respawn queue "RespawnOrderList";
 //   * a difficulty table covering every opponent, a race configuration when
 //     cars are spawned, and in test or tuning scenes cars numbered 1 … slots.
+// `vexo validate` runs this check; the game does not. What the game must refuse
+// when it opens a track (no lap counter, countdown or difficulty table, a grid
+// slot whose car has no driver, numbers out of range) the loader checks as it
+// reads the scene, in the game and in `vexo validate` alike (race_load_check.h,
+// race_values_check.h).
 
 #include <string>
 

@@ -5,7 +5,9 @@
 // and collects each authoring fault the game would otherwise meet at run
 // time, one line each naming the file, the object and the field:
 //   * whatever the loader refuses (unknown types and fields, bad values,
-//     references to objects, templates or assets that do not exist);
+//     numbers outside their ranges (engine/data/field_ranges.h), track scenes
+//     without what their race needs (race_load_check.h), references to
+//     objects, templates or assets that do not exist);
 //   * warnings and errors the game writes while a scene opens;
 //   * pictures and sounds that are missing or unreadable (content_references.h);
 //   * scene names that are not in the build list, or not tracks where a track
