@@ -31,6 +31,7 @@
 #include "game/common/pref_keys.h"
 #include "game/progress/lap_counter.h"
 #include "game/race/game_manager.h"
+#include "game/frontend/house_ads.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ struct Options {
   bool list_components = false;
   std::string window = "1280x720";
   bool fullscreen = false;
+  int quality = -1;  // graphics quality level for this run; -1: the stored one
   std::string screenshot;
   bool fps = false;
   bool frame_time_given = false;
@@ -77,6 +79,7 @@ struct Options {
   std::string until;  // "", "race-finished", "all-finished" or "championship-finished"
   std::string results_json;  // every car's result after the run, for `vexo report`
   bool frames_given = false;
+  std::string ads = "log";  // advertising service: "log" (debug lines, never an advert) or "house"
 };
 
 /// Writes the race choices given on the command line into the store.
@@ -117,7 +120,7 @@ int run(const Options& o, const char* argv0) {
     return 0;
   }
 
-  // Everything that can be checked is checked before the first write (sounds, store, recording).
+  // Everything that can be checked is checked before the first write (store, recording).
   option_checks::check_output_file("--dump", o.dump);
   option_checks::check_output_file("--results-json", o.results_json);
   option_checks::check_output_file("--screenshot", o.screenshot);
@@ -141,13 +144,12 @@ int run(const Options& o, const char* argv0) {
   engine::World world(cfg);
   world.scenes().load_build_list();
   option_checks::check_scene(world.scenes(), o.scene);
+  // --ads house: the game's own adverts (its tracks) instead of the logging service. MyAppStart
+  // starts the service with the app key of content/assets/ads_settings.json.
+  std::optional<HouseAds> house_ads;
+  if (o.ads == "house") engine::Ads::install(&house_ads.emplace(world));
 
   // Sound: headless runs are silent unless recording.
-  try {
-    engine::synth::write_missing_sounds(cfg.content_dir + "/sounds");
-  } catch (const engine::DataError& e) {
-    engine::log::warning(e.what());
-  }
   if (!o.headless || !o.audio_file.empty()) {
     engine::OpenAlOptions ao;
     if (!o.audio_file.empty()) {
@@ -176,6 +178,9 @@ int run(const Options& o, const char* argv0) {
     world.scenes().load_scene(0);
   else
     world.scenes().load_scene(o.scene);
+  // The sound files are committed and only read (an installed content folder may be read-only);
+  // a missing one is named, after the scene has loaded so a scene's error stays the only line.
+  engine::synth::report_missing_sounds(cfg.content_dir + "/sounds");
 
   RaceReport report;
   world.add_system(report);
@@ -187,6 +192,7 @@ int run(const Options& o, const char* argv0) {
     WindowedOptions w;
     option_checks::parse_window(o.window, w.width, w.height);
     w.fullscreen = o.fullscreen;
+    w.quality = o.quality;
     w.frames = o.frames_given || !o.screenshot.empty() ? o.frames : 0;
     w.screenshot = o.screenshot;
     w.show_fps = o.fps;
@@ -265,12 +271,16 @@ int main(int argc, char** argv) {
                : std::string("expected WIDTHxHEIGHT from 1x1 to 16384x16384, e.g. 1280x720");
   });
   app.add_flag("--fullscreen", o.fullscreen, "Full screen at the desktop's resolution");
+  app.add_option("--quality", o.quality, "Graphics quality for this run: 0 Low, 1 Medium, 2 High, 3 Ultra (not stored)")
+      ->check(CLI::Range(0, 3));
   app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG (with --frames N, fixed frames)")
       ->check(NonEmptyPath);
   app.add_flag("--fps", o.fps, "Show the frame rate in the bottom-left corner");
   app.add_option("--audio-file", o.audio_file, "Record the game's sound into this WAV file (also headless)")
       ->check(NonEmptyPath);
   app.add_flag("--touch", o.touch, "Show the on-screen touch controls");
+  app.add_option("--ads", o.ads, "Advertising: log (debug lines only) or house (the game's own adverts)")
+      ->check(CLI::IsMember({"log", "house"}));
   app.add_flag("--list-components", o.list_components,
                "Print every component type with its designer fields and their defaults, then exit");
   // Designer tools: `vexo validate` and `vexo report` (see apps/validate.h, apps/report.h).

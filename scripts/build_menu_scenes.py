@@ -455,7 +455,10 @@ def build_championship_start(sc, start, champ_page, canvas, loading):
 # ---------------------------------------------------------------- start page
 def build_start():
     sc = Scene("Start")
-    sc.obj("InitializeAds", None, [{"type": "InitializeAds", "fields": {"b_EnableAds": False}}])
+    # The advertising switches and the service's start-up live from the start page on. With
+    # adverts enabled, a locked track offers a rewarded advert that unlocks it.
+    sc.obj("InitializeAds", None, [{"type": "InitializeAds", "fields": {"b_EnableAds": True}}])
+    sc.obj("MyAppStart", None, [{"type": "MyAppStart"}])
     canvas = sc.obj("Canvas_Start", None, [{"type": "Canvas", "fields": {"matchWidthOrHeight": 0.5}}])
     panel(sc, canvas, "img_Background", stretch(), color=[1, 1, 1, 1], sprite="pictures/menu/background.png")
     label(sc, canvas, "txt_Title", "VEXO RACER", rect(0.5, 0.58, 900, 140), size=96, bold=True)
@@ -469,7 +472,7 @@ def build_start():
 def build_menu():
     sc = Scene("Menu")
     stands, cam = stage(sc)
-    sc.obj("InitializeAds", None, [{"type": "InitializeAds", "fields": {"b_EnableAds": False}}])
+    sc.obj("InitializeAds", None, [{"type": "InitializeAds", "fields": {"b_EnableAds": True}}])
     event_system = sc.obj("EventSystem", None, [{"type": "EventSystem"}])
     # The championship state lives from the menu on and survives every scene change; a later
     # visit of the menu makes a copy that removes itself.
