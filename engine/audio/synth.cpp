@@ -1,4 +1,5 @@
 #include "engine/audio/synth.h"
+#include "engine/audio/synth_noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,27 +18,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRate = kSampleRate;
 
 using Signal = std::vector<double>;
-
-/// Uniform noise in [-1, 1) from a fixed seed (SplitMix64), the same on every machine.
-class Noise {
- public:
-  explicit Noise(uint64_t seed) : state_(seed) {}
-  double next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * (2.0 / 9007199254740992.0) - 1.0;
-  }
-  Signal signal(size_t n) {
-    Signal s(n);
-    for (double& v : s) v = next();
-    return s;
-  }
-
- private:
-  uint64_t state_;
-};
 
 /// A two-pole filter (the usual audio cookbook shapes).
 class Biquad {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/synth.h"
+#include "engine/audio/synth_noise.h"
 
 namespace engine::synth {
 
@@ -24,21 +25,6 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRate = kSampleRate;
 
-/// Uniform noise in [-1, 1) from a fixed seed (SplitMix64), the same on every machine.
-class Noise {
- public:
-  explicit Noise(uint64_t seed) : state_(seed) {}
-  double next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * (2.0 / 9007199254740992.0) - 1.0;
-  }
-
- private:
-  uint64_t state_;
-};
 
 double midi_hz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 

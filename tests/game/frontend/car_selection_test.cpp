@@ -24,6 +24,7 @@
 #include "game/race/inventory_car.h"
 #include "game/vehicle/car_controller.h"
 #include "support/probe.h"
+#include "support/input_feeder.h"
 #include "support/test_world.h"
 
 namespace {
@@ -52,21 +53,7 @@ struct LogLines {
   std::vector<std::pair<engine::log::Level, std::string>> lines;
 };
 
-/// Applies input changes at the start of the next frame, after the went-down flags are cleared.
-class Feeder : public engine::System {
- public:
-  explicit Feeder(engine::World& w) : world_(w) { world_.add_system(*this); }
-  ~Feeder() override { world_.remove_system(*this); }
-  void next_frame(std::function<void(engine::Input&)> f) { pending_.push_back(std::move(f)); }
-  void begin_frame(engine::World& w) override {
-    for (auto& f : pending_) f(w.input());
-    pending_.clear();
-  }
-
- private:
-  engine::World& world_;
-  std::vector<std::function<void(engine::Input&)>> pending_;
-};
+using testing_support::Feeder;
 
 std::vector<GameObject*> LiveChildren(const GameObject& o) {
   std::vector<GameObject*> out;

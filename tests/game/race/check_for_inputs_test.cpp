@@ -26,6 +26,7 @@
 #include "game/race/pause_manager.h"
 #include "game/race/update_car_setting_in_ui.h"
 #include "game/vehicle/car_controller.h"
+#include "support/input_feeder.h"
 #include "support/test_world.h"
 
 namespace {
@@ -33,20 +34,7 @@ namespace {
 using engine::KeyCode;
 using engine::Vector3;
 
-class Feeder : public engine::System {
- public:
-  explicit Feeder(engine::World& w) : world_(w) { world_.add_system(*this); }
-  ~Feeder() override { world_.remove_system(*this); }
-  void next_frame(std::function<void(engine::Input&)> f) { pending_.push_back(std::move(f)); }
-  void begin_frame(engine::World& w) override {
-    for (auto& f : pending_) f(w.input());
-    pending_.clear();
-  }
-
- private:
-  engine::World& world_;
-  std::vector<std::function<void(engine::Input&)>> pending_;
-};
+using testing_support::Feeder;
 
 class CheckForInputsTrackTest : public ::testing::Test {
  protected:

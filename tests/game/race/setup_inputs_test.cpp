@@ -18,26 +18,14 @@
 #include "game/common/pref_keys.h"
 #include "game/frontend/menu_back.h"
 #include "game/race/update_car_setting_in_ui.h"
+#include "support/input_feeder.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::KeyCode;
 
-class Feeder : public engine::System {
- public:
-  explicit Feeder(engine::World& w) : world_(w) { world_.add_system(*this); }
-  ~Feeder() override { world_.remove_system(*this); }
-  void next_frame(std::function<void(engine::Input&)> f) { pending_.push_back(std::move(f)); }
-  void begin_frame(engine::World& w) override {
-    for (auto& f : pending_) f(w.input());
-    pending_.clear();
-  }
-
- private:
-  engine::World& world_;
-  std::vector<std::function<void(engine::Input&)>> pending_;
-};
+using testing_support::Feeder;
 
 constexpr double kDt = 0.1;
 
