@@ -17,11 +17,13 @@ namespace engine {
 
 class Collider;
 
-/// One vertex: 28 bytes, the colour packed as 8-bit RGBA in memory order.
+/// One vertex: 36 bytes, the colour packed as 8-bit RGBA in memory order. `uv` places a
+/// texture (1 = one repeat of the picture); shapes without a texture leave it at 0.
 struct MeshVertex {
   Vector3 position{0.0f};
   Vector3 normal{0.0f, 1.0f, 0.0f};
   uint32_t color = 0xffffffffu;
+  Vector2 uv{0.0f};
 };
 
 /// `c` as 8-bit RGBA (r in the lowest byte), each channel clamped to 0…1.

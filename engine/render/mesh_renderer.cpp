@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -36,6 +37,11 @@ bool MeshRenderer::check_fields(std::string& field, std::string& problem) const 
       return false;
     }
   return true;
+}
+
+void MeshRenderer::set_mesh(std::shared_ptr<const MeshData> mesh) {
+  mesh_ = std::move(mesh);
+  ++mesh_version_;
 }
 
 Matrix4 MeshRenderer::shape_matrix() const {
