@@ -1,7 +1,9 @@
 // The championship manager's lifecycle, the stored unlock state and the
 // loading of the current championship track.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -9,8 +11,10 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "engine/ui/text.h"
 #include "game/championship/championship_state.h"
 #include "game/common/pref_keys.h"
+#include "game/common/loading_readout.h"
 
 namespace {
 
@@ -21,6 +25,8 @@ constexpr std::string_view kTrue = "True";
 constexpr std::string_view kFalse = "False";
 /// The loader's progress of a scene that is ready and waits for activation.
 constexpr float kReadyProgress = 0.9f;
+/// The loading page's progress text, in the menu and in every track.
+constexpr std::string_view kLoadingTextName = "txt_Loading";
 
 std::string Where(const championshipM& m) { return "championshipM on '" + m.game_object().name + "': "; }
 
@@ -177,8 +183,15 @@ engine::Sequence championshipM::AsynchronousLoad() {
 
   std::shared_ptr<engine::SceneLoad> load = scenes.load_scene_async(scene);
   load->allow_scene_activation = false;
+  // The loading page's readout counts up as the track is read, as it does for a track chosen
+  // in the menu; a scene without one simply shows its page.
+  engine::Ref<engine::Text> readout;
+  if (engine::GameObject* holder = world().find(kLoadingTextName)) readout = holder->get_component<engine::Text>();
   while (!load->is_done()) {
-    if (load->progress() == kReadyProgress) load->allow_scene_activation = true;
+    const float reported = load->progress();
+    if (engine::Text* t = readout.get())
+      t->text = LoadingReadout(std::clamp(reported / kReadyProgress, 0.0f, 1.0f));
+    if (reported == kReadyProgress) load->allow_scene_activation = true;
     co_await engine::NextFrame{};
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
+#include "game/common/loading_readout.h"
 #include "game/common/pref_keys.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/menu_manager.h"
@@ -55,11 +56,7 @@ void show_picture(const engine::Component& owner, const engine::Ref<engine::Game
 
 }  // namespace
 
-std::string UIButtons::LoadingReadout(float progress) {
-  std::string digits = std::to_string(std::lround(progress * 100.0f));
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-  return "Loading " + digits + "%";
-}
+std::string UIButtons::LoadingReadout(float progress) { return ::LoadingReadout(progress); }
 
 void UIButtons::on_create() {
   // Background loads have no priority setting in this engine: a load prepares one stage per

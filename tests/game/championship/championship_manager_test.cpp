@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
+#include "engine/ui/text.h"
 #include "game/championship/championship_state.h"
 #include "game/common/pref_keys.h"
 #include "tests/game/championship/championship_test_world.h"
@@ -148,6 +149,24 @@ TEST_F(ChampionshipTest, LoadingBringsInTheCurrentTrackAndTheManagerStays) {
   EXPECT_NE(world->find("InScene_C"), nullptr);
   EXPECT_EQ(championshipM::instance.get(), &m);
   EXPECT_FALSE(m.is_sequence_running("AsynchronousLoad")) << "the sequence ends once the scene is in";
+}
+
+TEST_F(ChampionshipTest, TheLoadingPagesReadoutCountsUpWhileTheTrackIsRead) {
+  championshipM& m = AddManager();
+  engine::GameObject& holder = world->create_object("txt_Loading");
+  world->keep_across_scenes(holder);  // so the readout can still be read once the track is in
+  engine::Text& readout = holder.add_component<engine::Text>();
+  readout.text = "Loading 0%";
+  Frames(1);
+  m.currentTrackInTheList = 1;
+  m.Vexo_LoadASceneWhenPlayIsPressed_MainMenu();
+  std::vector<std::string> shown;
+  for (int i = 0; i < 6 && Active() == "Menu"; ++i) {
+    world->step_frame(1.0 / 60.0);
+    shown.push_back(readout.text);
+  }
+  EXPECT_EQ(Active(), "B");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Loading 0%", "Loading 50%", "Loading 100%"}));
 }
 
 TEST_F(ChampionshipTest, InitGoesBackToTheFirstTrackWithoutTotals) {
