@@ -95,6 +95,16 @@ std::shared_ptr<SceneLoad> SceneManager::load_scene_async(int index) {
   return load_scene_async(scenes_[index].name);
 }
 
+void SceneManager::fail(SceneLoad& load, const std::exception& e) {
+  // A background load that goes wrong is reported once and given up; the game goes on in the
+  // current scene, and whoever waits on the load sees failed().
+  pending_.reset();
+  load.failed_ = true;
+  load.error_ = e.what();
+  load.json_ = json();
+  log::error(load.error_ + "; scene \"" + load.name_ + "\" is not loaded");
+}
+
 void SceneManager::frame_tick() {
   if (!pending_) return;
   // Keep the load alive while this tick works on it, even if a creation call starts another.
@@ -103,9 +113,9 @@ void SceneManager::frame_tick() {
     case 0:  // read and parse
       try {
         load->json_ = parse_json(world_.assets().read_text(load->file_), load->file_);
-      } catch (...) {
-        pending_.reset();  // reported once; the current scene stays
-        throw;
+      } catch (const std::exception& e) {
+        fail(*load, e);
+        return;
       }
       load->progress_ = 0.45f;
       load->stage_ = 1;
@@ -113,9 +123,9 @@ void SceneManager::frame_tick() {
     case 1:  // build the objects, detached
       try {
         load->tree_ = build(load->json_, load->file_, world_);
-      } catch (...) {
-        pending_.reset();
-        throw;
+      } catch (const std::exception& e) {
+        fail(*load, e);
+        return;
       }
       load->json_ = json();
       load->progress_ = 0.9f;

@@ -6,6 +6,7 @@
 // Index 0 is the start page, index 1 the scene named "Menu", then the tracks.
 // Loading a scene replaces every object except those kept across scenes.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ class SceneLoad {
  public:
   float progress() const { return progress_; }
   bool is_done() const { return done_; }
+  /// True when the scene could not be read or built: the error was logged (one line naming the
+  /// file, object and field), the current scene stays and this load never completes.
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
   /// When false, the prepared scene waits at 0.9 until it is set true.
   bool allow_scene_activation = true;
   const std::string& scene_name() const { return name_; }
@@ -35,6 +40,8 @@ class SceneLoad {
   int stage_ = 0;
   float progress_ = 0.0f;
   bool done_ = false;
+  bool failed_ = false;
+  std::string error_;
   nlohmann::json json_;
   ObjectTree tree_;
 };
@@ -64,10 +71,12 @@ class SceneManager {
   const std::string& active_scene_name() const { return active_name_; }
   int active_scene_index() const { return index_of(active_name_); }
 
-  /// Called by the frame loop once per frame: advances a background load.
+  /// Called by the frame loop once per frame: advances a background load. A load that fails is
+  /// logged and marked failed; this never throws for it.
   void frame_tick();
 
  private:
+  void fail(SceneLoad& load, const std::exception& e);
   struct Entry {
     std::string name;
     std::string file;

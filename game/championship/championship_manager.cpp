@@ -27,6 +27,8 @@ constexpr std::string_view kFalse = "False";
 constexpr float kReadyProgress = 0.9f;
 /// The loading page's progress text, in the menu and in every track.
 constexpr std::string_view kLoadingTextName = "txt_Loading";
+/// Where a championship goes back to when its next track cannot be loaded.
+constexpr std::string_view kMenuScene = "Menu";
 
 std::string Where(const championshipM& m) { return "championshipM on '" + m.game_object().name + "': "; }
 
@@ -187,11 +189,17 @@ engine::Sequence championshipM::AsynchronousLoad() {
   // in the menu; a scene without one simply shows its page.
   engine::Ref<engine::Text> readout;
   if (engine::GameObject* holder = world().find(kLoadingTextName)) readout = holder->get_component<engine::Text>();
-  while (!load->is_done()) {
+  while (!load->is_done() && !load->failed()) {
     const float reported = load->progress();
     if (engine::Text* t = readout.get())
       t->text = LoadingReadout(std::clamp(reported / kReadyProgress, 0.0f, 1.0f));
     if (reported == kReadyProgress) load->allow_scene_activation = true;
     co_await engine::NextFrame{};
   }
+  if (!load->failed()) co_return;
+  // A damaged track file: say so, then go back to the menu (a fresh start of it, from
+  // wherever the championship was); the log has the file, object and field.
+  if (engine::Text* t = readout.get()) t->text = "This track could not be loaded";
+  co_await engine::WaitForSeconds{2.0f};
+  if (scenes.index_of(kMenuScene) >= 0) scenes.load_scene_async(kMenuScene);
 }

@@ -48,8 +48,10 @@ engine::Sequence InitPage::F_WaitBeforeLaunchingGame() {
   std::shared_ptr<engine::SceneLoad> load = scenes.load_scene_async(kMenuBuildIndex);
   load->allow_scene_activation = true;
   // The page goes away with its scene when the menu activates, which ends this sequence.
-  while (!load->is_done()) {
+  while (!load->is_done() && !load->failed()) {
     Show(loadingText, "Loading " + std::to_string(static_cast<int>(std::lround(load->progress() * 100.0f))) + "%");
     co_await engine::NextFrame{};
   }
+  // A damaged menu file leaves the start page up with the reason; the log names the file.
+  if (load->failed()) Show(loadingText, "The menu could not be loaded");
 }

@@ -25,6 +25,8 @@ namespace {
 
 // A prepared scene waits at exactly this progress while its activation is held back.
 constexpr float kPreparedProgress = 0.9f;
+constexpr const char* kLoadFailedText = "This track could not be loaded";
+constexpr float kLoadFailedSeconds = 2.0f;
 
 const char* const kDifficultyNames[] = {"Easy", "Medium", "Expert"};
 
@@ -288,20 +290,30 @@ engine::Sequence UIButtons::AsynchronousLoad() {
                        "\", which is not in the build list; the menu stays");
     co_return;
   }
-  if (Menu_Manager* menu = menuManager.get()) menu->GoToOtherPageWithHisNumber(kLoadingPage);
+  int previousPage = -1;
+  if (Menu_Manager* menu = menuManager.get()) {
+    previousPage = menu->CurrentPage;
+    menu->GoToOtherPageWithHisNumber(kLoadingPage);
+  }
   co_await engine::EndOfFrame{};
 
   std::shared_ptr<engine::SceneLoad> load = scenes.load_scene_async(scene);
   load->allow_scene_activation = false;
-  // From here on nothing of this component is used: the frame that activates the track
-  // destroys the menu and this component with it (and stops this sequence).
+  // The frame that activates the track destroys the menu and this component with it (and stops
+  // this sequence).
   const engine::Ref<engine::Text> readout = LoadingText;
-  while (!load->is_done()) {
+  while (!load->is_done() && !load->failed()) {
     const float reported = load->progress();
     if (engine::Text* t = readout.get()) t->text = LoadingReadout(std::clamp(reported / kPreparedProgress, 0.0f, 1.0f));
     if (reported == kPreparedProgress) load->allow_scene_activation = true;
     co_await engine::NextFrame{};
   }
+  if (!load->failed()) co_return;
+  // A track whose file is damaged: say so on the loading page, then go back to where the
+  // player came from; the log has the file, object and field.
+  if (engine::Text* t = readout.get()) t->text = kLoadFailedText;
+  co_await engine::WaitForSeconds{kLoadFailedSeconds};
+  if (Menu_Manager* menu = menuManager.get(); menu && previousPage >= 0) menu->GoToOtherPageWithHisNumber(previousPage);
 }
 
 void UIButtons::chooseDifficulty() {

@@ -314,12 +314,16 @@ TEST_F(Scenes, BrokenSceneLeavesTheCurrentSceneInPlace) {
   for (const std::string& e : testing_support::probe_events()) EXPECT_NE(e, "fine:create");
   EXPECT_EQ(system_.unloads, 1) << "only the first load unloaded anything";
 
-  // In the background: the frame reports the error once and the current scene stays.
-  auto load = scenes().load_scene_async("Broken");
-  world_->step_frame(0.02);  // reads the file
-  EXPECT_THROW(world_->step_frame(0.02), DataError);
-  world_->run_frames(3, 0.02);
-  EXPECT_FALSE(load->is_done());
+  // In the background: the frame reports the error once, the game goes on and the current scene stays.
+  for (const char* name : {"Broken", "Missing"}) {
+    SCOPED_TRACE(name);
+    auto load = scenes().load_scene_async(name);
+    EXPECT_NO_THROW(world_->run_frames(4, 0.02));
+    EXPECT_FALSE(load->is_done());
+    EXPECT_TRUE(load->failed());
+    const std::string file = std::string("scenes/") + (name[0] == 'B' ? "broken" : "missing") + ".json";
+    EXPECT_NE(load->error().find(file), std::string::npos) << load->error();
+  }
   EXPECT_EQ(scenes().active_scene_name(), "Start");
   EXPECT_NE(world_->find("Title"), nullptr);
 }

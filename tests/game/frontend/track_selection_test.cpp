@@ -332,6 +332,24 @@ TEST_F(TrackPageTest, BuyingNeedsTheCoinsAndOpensTheTrackForPlay) {
   EXPECT_EQ(world().scenes().active_scene_name(), "Track_2");
 }
 
+TEST_F(TrackPageTest, ADamagedTrackFileSaysSoAndGoesBackToTheTrackPage) {
+  testing_support::write_file(dir_ + "/scenes/track_0.json", R"({ "scene": "Track_0", "objects": [ { "name": )");
+  Build();
+  Start();
+  pages_->GoToOtherPageWithHisNumber(3);
+  Frames(1);
+  ui_->LoadASceneWhenPlayIsPressed_MainMenu();
+  EXPECT_EQ(ShownPage(), UIButtons::kLoadingPage);
+  Frames(4);
+  EXPECT_EQ(world().scenes().active_scene_name(), "Menu") << "the game goes on in the menu";
+  EXPECT_EQ(loading_->text, "This track could not be loaded");
+  bool named = false;
+  for (const std::string& line : log_) named = named || line.find("scenes/track_0.json") != std::string::npos;
+  EXPECT_TRUE(named) << "the log names the file";
+  Frames(150);
+  EXPECT_EQ(ShownPage(), 3) << "back where the player pressed play";
+}
+
 TEST_F(TrackPageTest, PlayShowsTheLoadingPageAndReadOutThenTheTrackReplacesTheMenu) {
   Build();
   Start();
