@@ -18,6 +18,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "apps/championship_run.h"
+#include "apps/ghost_info.h"
 #include "apps/option_checks.h"
 #include "apps/race_report.h"
 #include "apps/report.h"
@@ -29,6 +30,7 @@
 #include "engine/audio/synth.h"
 #include "game/race/init_mobile_inputs.h"
 #include "game/common/pref_keys.h"
+#include "game/progress/ghost_race.h"
 #include "game/progress/lap_counter.h"
 #include "game/race/game_manager.h"
 #include "game/frontend/house_ads.h"
@@ -60,6 +62,7 @@ struct Options {
   std::string content;
   std::string dump;
   std::string script;
+  std::string ghost;  // a ghost file to race against in a time trial
   std::string log_level = "info";
   bool list_components = false;
   std::string window = "1280x720";
@@ -136,6 +139,7 @@ int run(const Options& o, const char* argv0) {
   option_checks::check_car(o.car, cfg.content_dir);
   std::optional<engine::ScriptedInput> script_input;
   if (!o.script.empty()) script_input.emplace(engine::ScriptedInput::load(o.script));
+  GhostRace::CommandLineGhost() = o.ghost;
 
   // The backend and the audio system outlive the World's voices, so they are declared first;
   // the device is opened once the scene is known to exist.
@@ -249,6 +253,8 @@ int main(int argc, char** argv) {
   app.add_option("--dump", o.dump, "Write every object and component field as JSON after the run")
       ->check(NonEmptyPath);
   app.add_option("--script", o.script, "Timed input events (JSON) to play back")->check(NonEmptyPath);
+  app.add_option("--ghost", o.ghost, "Race a time trial against this ghost file instead of the track's own")
+      ->check(CLI::ExistingFile);
   app.add_option("--log-level", o.log_level, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
   app.add_option("--mode", o.mode, "Game mode of the next race")
@@ -288,6 +294,9 @@ int main(int argc, char** argv) {
   CLI::App* validate_cmd = app.add_subcommand("validate", "Check every scene, template and asset for authoring faults");
   validate_cmd->add_option("--content", validate.content, "Folder the scenes and assets are read from")
       ->check(NonEmptyPath);
+  std::string ghost_file;
+  CLI::App* ghost_cmd = app.add_subcommand("ghost-info", "Print a ghost file's track, car, time and length");
+  ghost_cmd->add_option("file", ghost_file, "The ghost file")->required()->check(CLI::ExistingFile);
   ReportOptions report;
   CLI::App* report_cmd = app.add_subcommand("report", "Seeded headless races per track and difficulty, summed up");
   report_cmd->add_option("--content", report.content, "Folder the scenes and assets are read from")
@@ -314,6 +323,7 @@ int main(int argc, char** argv) {
     if (validate.content.empty()) validate.content = find_content(argv[0]);
     return run_validate(validate);
   }
+  if (*ghost_cmd) return run_ghost_info(ghost_file);
   if (*report_cmd) {
     if (report.content.empty()) report.content = find_content(argv[0]);
     report.executable = argv[0];

@@ -10,6 +10,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "game/common/pref_keys.h"
+#include "game/progress/ghost_race.h"
 
 VEXO_REGISTER_COMPONENT(InitPage)
 
@@ -25,7 +26,8 @@ void InitPage::on_create() {
   if (b_DeleteAllPrefs) {
     try {
       world().store().delete_all();
-      engine::log::info("InitPage on '" + game_object().name + "': every stored key was deleted (b_DeleteAllPrefs)");
+      GhostRace::DeleteAllGhosts(world());  // the best runs go with the best times
+      engine::log::info("InitPage on '" + game_object().name + "': every stored key and ghost was deleted (b_DeleteAllPrefs)");
     } catch (const engine::StoreError& e) {
       engine::log::error("InitPage on '" + game_object().name + "': field 'b_DeleteAllPrefs': the save could not be cleared (" +
                          e.what() + ")");

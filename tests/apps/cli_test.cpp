@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/progress/ghost_file.h"
 #include "support/run_vexo.h"
 #include "support/test_world.h"
 
@@ -85,12 +86,15 @@ TEST_F(Cli, ErrorsAreOneClearLineAndNonZero) {
                               R"({"scenes": [{"name": "Broken", "file": "scenes/broken.json"}]})");
   testing_support::write_file(dir_ + "/content/scenes/broken.json",
                               R"({"objects": [{"name": "Thing", "components": [{"type": "LifecycleProbe", "fields": {"interval": "soon"}}]}]})");
+  testing_support::write_file(dir_ + "/half.ghost", "VXG");
   const Case cases[] = {
       {"--bogus", "--bogus"},
       {"--headless --scene Nope --data-dir " + dir_, "no scene named \"Nope\""},
       {"--headless --frames 1 --content " + dir_ + "/content --data-dir " + dir_,
        "scenes/broken.json: object 'Thing': component 'LifecycleProbe': field 'interval': expected a number"},
       {"--headless --script " + dir_ + "/missing.json --data-dir " + dir_, "missing.json"},
+      {"--headless --ghost " + dir_ + "/missing.ghost --data-dir " + dir_, "missing.ghost"},
+      {"ghost-info " + dir_ + "/half.ghost", "half.ghost: not a ghost file"},
   };
   for (const Case& c : cases) {
     ProcessResult r = vexo(c.args);
@@ -98,6 +102,23 @@ TEST_F(Cli, ErrorsAreOneClearLineAndNonZero) {
     EXPECT_EQ(lines_of(r.output).size(), 1u) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+TEST_F(Cli, GhostInfoTellsWhatAGhostHolds) {
+  GhostRun run;
+  run.track = "Track_03";
+  run.car = "Car_02";
+  run.step = 0.02f;
+  run.timeMs = 83457;
+  run.splits = {20.0f, 41.5f};
+  run.poses.resize(250);
+  std::string problem;
+  ASSERT_TRUE(SaveGhost(dir_ + "/best.ghost", run, problem)) << problem;
+  const ProcessResult r = vexo("ghost-info " + dir_ + "/best.ghost");
+  EXPECT_EQ(r.code, 0) << r.output;
+  for (const char* line : {"track: Track_03", "car: Car_02", "time: 01:23:457 (83457 ms)",
+                           "length: 250 poses, 5.00 s at 50 steps a second", "splits: 20.000 41.500"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
 // A refused command line writes nothing: not the store (the given one or the player's own),
