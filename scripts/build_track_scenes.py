@@ -3,7 +3,9 @@
 
 Every track starts as a copy of content/scenes/track_01.json, so its interface pages, race manager,
 lap counter, cameras, pause and touch layers stay in step with the first track; this builder then
-gives it its own racing line, road and verge sizes, surfaces, laps, start grid, sky and scenery.
+gives it its own racing line, road and verge sizes, surfaces, laps, start grid, sky and scenery,
+the knobs of the decorations its TrackBuilder makes from the line (`decor`: kerbs, trees, hills …)
+and its light and air (the root object "Environment": sun, sky gradient, ambient light, fog).
 The output is committed; run it after a change (or after Track_01's interface changed) and commit
 the scenes with it:
 
@@ -296,6 +298,8 @@ class Track:
         self.ai_spread = 0.6                  # how far apart the drivers' targets spread after a corner
         self.water = []                       # (x, z, half width, half depth) of lakes and sea: nothing stands in them
         self.relief = None                    # fn(track, plan, distances): heights, bridges … once the plan is known
+        self.decor = {}                       # the TrackBuilder's decorations: kerbs, trees, hills … (its `decor`)
+        self.environment = {}                 # sun, sky, ambient light and fog of the root object "Environment"
 
     # -- the line
 
@@ -481,11 +485,24 @@ class Track:
         cars = sum(1 for name in objects if name.startswith("Start_Position_0"))
         self.fill_track_path(objects["Track_Path"], cars)
         self.fill_start(objects)
+        self.fill_environment(scene, objects)
         for cam in ("Cam_P1", "Cam_P2"):
             camera = component(objects[cam], "Camera")
             camera.setdefault("fields", {})["backgroundColor"] = [rnd(c) for c in self.sky] + [1.0]
             objects[cam]["position"] = [rnd(v) for v in self.start_camera()]
         return scene
+
+    def fill_environment(self, scene, objects):
+        """This track's light and air on the root object "Environment" (Track_01's copy, or a new one)."""
+        env = objects.get("Environment")
+        if env is None:
+            env = {"id": max_id(scene["objects"]) + 1, "name": "Environment",
+                   "components": [{"type": "Environment", "fields": {}}]}
+            scene["objects"].append(env)
+        fields = component(env, "Environment").setdefault("fields", {})
+        fields.clear()
+        for key, value in self.environment.items():
+            fields[key] = [rnd(v) for v in value] if isinstance(value, (list, tuple)) else value
 
     def start_camera(self):
         """Where the chase cameras wait before the race: behind waypoint 0 (they follow their car at once)."""
@@ -535,6 +552,7 @@ class Track:
             "aiZones": self.ai_zones(cars),
             "surfaceColors": [{"tag": t, "color": [rnd(c) for c in col] + [1.0]} for t, col in self.colors.items()],
             "scenery": self.scenery,
+            "decor": dict(self.decor),
         })
 
     def ai_zones(self, cars):
@@ -584,6 +602,11 @@ class Track:
             objects["P%d_Target" % k]["position"] = [rnd(p0[0]), rnd(p0[1]), rnd(p0[2])]
             k += 1
 
+
+
+def max_id(objects):
+    """The highest object id in a tree of scene objects."""
+    return max([o.get("id", 0) for o in objects] + [max_id(o.get("children", [])) for o in objects] + [0])
 
 
 def component(obj, type_name):
@@ -687,6 +710,16 @@ def sunset_coast():
                                                                 r.uniform(40, 70)),
                                                       vary(r, (0.6, 0.62, 0.36), 0.05), r.uniform(0, 360)),
                       clear=30, reach=110, spacing=5)
+    # A warm low sun over the sea, an orange horizon, sandy hills; the designer's trees and stands
+    # stand already, so the decorations add only a few.
+    t.environment = {"sunDirection": [-0.85, -0.32, 0.35], "sunColor": [1.0, 0.78, 0.55, 1.0],
+                     "skyTop": [0.33, 0.45, 0.75, 1.0], "skyHorizon": [1.0, 0.64, 0.4, 1.0],
+                     "ambientSky": [0.6, 0.52, 0.55, 1.0], "ambientGround": [0.42, 0.32, 0.22, 1.0],
+                     "sunSize": 5.0, "clouds": 0.25, "fogStart": 90.0, "fogEnd": 320.0}
+    t.decor = {"seed": 2, "treeDensity": 2.0, "grandstands": 0, "bushShare": 0.5,
+               "foliage": [[0.3, 0.55, 0.22, 1.0], [0.4, 0.58, 0.25, 1.0]],
+               "hillColor": [0.66, 0.6, 0.4, 1.0], "hillTopColor": [0.58, 0.6, 0.36, 1.0], "hillHeight": 18.0,
+               "bannerColor": [0.95, 0.45, 0.1, 1.0]}
     t.scenery_plan = plan
     return t
 
@@ -723,6 +756,14 @@ def harbour_streets():
                       clear=3.0, reach=35)
         track.scatter(rng, 14, lambda r, x, z: item("Tree", x, z, (2.0, 4.5, 2.0), vary(r, (0.3, 0.5, 0.25))),
                       clear=1.5, reach=20)
+    # Grey-blue harbour air under a clouded sky; streets of buildings, so no trees of the decorations.
+    t.environment = {"sunDirection": [0.3, -0.8, 0.5], "sunColor": [0.86, 0.89, 0.94, 1.0],
+                     "skyTop": [0.42, 0.52, 0.66, 1.0], "skyHorizon": [0.72, 0.78, 0.85, 1.0],
+                     "ambientSky": [0.56, 0.61, 0.7, 1.0], "ambientGround": [0.34, 0.35, 0.38, 1.0],
+                     "sunSize": 2.5, "clouds": 0.7, "fogStart": 50.0, "fogEnd": 210.0}
+    t.decor = {"seed": 3, "treeDensity": 0.0, "grandstands": 0, "kerbColor": [0.85, 0.9, 1.0, 1.0],
+               "hillColor": [0.4, 0.45, 0.44, 1.0], "hillTopColor": [0.5, 0.54, 0.56, 1.0], "hillHeight": 26.0,
+               "bannerColor": [0.15, 0.35, 0.75, 1.0]}
     t.scenery_plan = plan
     return t
 
@@ -763,6 +804,15 @@ def alpine_ridge():
                                                       vary(r, (0.3, 0.5, 0.24), 0.04)),
                       clear=12, reach=60, spacing=4)
         grandstands(track, [10], -1, color(0.85, 0.2, 0.2))
+    # Crisp mountain light, a deep blue sky, pines and snow-capped hills.
+    t.environment = {"sunDirection": [0.4, -0.9, 0.2], "sunColor": [1.0, 0.98, 0.95, 1.0],
+                     "skyTop": [0.18, 0.4, 0.86, 1.0], "skyHorizon": [0.7, 0.83, 0.96, 1.0],
+                     "ambientSky": [0.55, 0.62, 0.75, 1.0], "ambientGround": [0.3, 0.3, 0.28, 1.0],
+                     "sunSize": 3.0, "clouds": 0.2, "fogStart": 120.0, "fogEnd": 380.0}
+    t.decor = {"seed": 4, "treeDensity": 3.0, "pineShare": 0.75, "bushShare": 0.1, "grandstands": 1,
+               "foliage": [[0.14, 0.34, 0.18, 1.0], [0.18, 0.4, 0.2, 1.0]],
+               "hillColor": [0.36, 0.44, 0.36, 1.0], "hillTopColor": [0.96, 0.97, 0.99, 1.0], "hillHeight": 48.0,
+               "bannerColor": [0.85, 0.15, 0.15, 1.0]}
     t.scenery_plan = plan
     return t
 
@@ -805,6 +855,15 @@ def dusty_farm():
                                                       vary(r, (0.36, 0.5, 0.2))),
                       clear=1.0, reach=25)
         grandstands(track, [12], -1, color(0.95, 0.75, 0.2), width=10)
+    # A yellow haze over dry fields, dusty hills and olive trees.
+    t.environment = {"sunDirection": [-0.4, -0.7, 0.5], "sunColor": [1.0, 0.9, 0.7, 1.0],
+                     "skyTop": [0.5, 0.6, 0.78, 1.0], "skyHorizon": [0.93, 0.85, 0.62, 1.0],
+                     "ambientSky": [0.6, 0.58, 0.5, 1.0], "ambientGround": [0.44, 0.37, 0.22, 1.0],
+                     "sunSize": 4.0, "clouds": 0.15, "fogStart": 50.0, "fogEnd": 240.0}
+    t.decor = {"seed": 5, "treeDensity": 2.5, "grandstands": 1, "kerbColor": [1.0, 0.95, 0.75, 1.0],
+               "foliage": [[0.42, 0.5, 0.22, 1.0], [0.5, 0.52, 0.26, 1.0]],
+               "hillColor": [0.62, 0.57, 0.34, 1.0], "hillTopColor": [0.7, 0.64, 0.4, 1.0], "hillHeight": 16.0,
+               "bannerColor": [0.9, 0.7, 0.15, 1.0]}
     t.scenery_plan = plan
 
     # Verges: dirt on the straights, long grass on the outside of the bends, wide where cars run off.
@@ -844,6 +903,16 @@ def autumn_lakes():
         track.scatter(rng, 25, lambda r, x, z: item("Bush", x, z, (1.8, 1.1, 1.8), vary(r, r.choice(leaves))),
                       clear=1.0, reach=30)
         grandstands(track, [8, 22], -1, color(0.25, 0.35, 0.7))
+    # A golden autumn afternoon: low warm sun, trees in reds and golds round the lakes.
+    t.environment = {"sunDirection": [0.5, -0.55, -0.4], "sunColor": [1.0, 0.86, 0.62, 1.0],
+                     "skyTop": [0.38, 0.52, 0.78, 1.0], "skyHorizon": [0.95, 0.8, 0.56, 1.0],
+                     "ambientSky": [0.58, 0.55, 0.55, 1.0], "ambientGround": [0.4, 0.32, 0.2, 1.0],
+                     "sunSize": 4.0, "clouds": 0.35, "fogStart": 70.0, "fogEnd": 280.0}
+    t.decor = {"seed": 6, "treeDensity": 2.0, "grandstands": 0,
+               "foliage": [[0.85, 0.45, 0.15, 1.0], [0.75, 0.3, 0.12, 1.0], [0.9, 0.66, 0.2, 1.0],
+                           [0.45, 0.5, 0.2, 1.0]],
+               "hillColor": [0.5, 0.45, 0.26, 1.0], "hillTopColor": [0.62, 0.42, 0.2, 1.0], "hillHeight": 24.0,
+               "bannerColor": [0.8, 0.3, 0.1, 1.0]}
     t.scenery_plan = plan
     return t
 

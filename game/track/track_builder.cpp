@@ -1,6 +1,7 @@
 #include "game/track/track_builder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/track/scenery_batch.h"
 #include "game/track/triggers_ai.h"
 #include "game/track/waypoint_circuit.h"
 
@@ -83,9 +85,14 @@ bool TrackBuilder::check_fields(std::string& field, std::string& problem) const 
       return fail(at + "successRate_BestTargetPos", "has " + std::to_string(z.successRate_BestTargetPos.size()) +
                                                         " entries, l_allowRandomValue has " + std::to_string(n));
   }
-  for (size_t k = 0; k < surfaceColors.size(); ++k)
+  for (size_t k = 0; k < surfaceColors.size(); ++k) {
     if (surfaceColors[k].tag.empty())
       return fail("surfaceColors[" + std::to_string(k) + "].tag", "names no surface (empty)");
+    if (!NotNegative(surfaceColors[k].textureScale))
+      return fail("surfaceColors[" + std::to_string(k) + "].textureScale",
+                  "must be 0 (the surface's usual) or more, is " + Num(surfaceColors[k].textureScale));
+  }
+  if (!decor.check(field, problem)) return false;
   for (size_t k = 0; k < scenery.size(); ++k) {
     const SceneryItem& item = scenery[k];
     const std::string at = "scenery[" + std::to_string(k) + "].";
@@ -116,15 +123,68 @@ engine::GameObject* TrackBuilder::BuildMesh(const TrackMesh& mesh, const std::st
   return &o;
 }
 
+bool TrackBuilder::LookOf(const std::string& tag, std::string& texture, float& repeat, engine::Color& color) const {
+  const SurfaceColor* listed = nullptr;
+  for (const SurfaceColor& c : surfaceColors)
+    if (c.tag == tag) {
+      listed = &c;
+      break;
+    }
+  texture.clear();
+  repeat = 1.0f;
+  color = engine::Color{};
+  if (!(decor.enabled && decor.surfaceTextures && SurfaceTexture(tag, texture, repeat, color))) texture.clear();
+  if (listed && !listed->texture.empty()) texture = listed->texture;
+  if (listed && listed->textureScale > 0.0f) repeat = listed->textureScale;
+  if (listed) color = listed->color;
+  return listed || !texture.empty();
+}
+
 void TrackBuilder::Paint(engine::GameObject* surface) const {
   if (!surface) return;
-  for (const SurfaceColor& c : surfaceColors) {
-    if (c.tag != surface->tag) continue;
-    auto& shape = surface->add_component<engine::MeshRenderer>();
-    shape.primitive = engine::Primitive::Collider;
-    shape.color = c.color;
-    return;
+  std::string texture;
+  float repeat = 1.0f;
+  engine::Color color;
+  if (!LookOf(surface->tag, texture, repeat, color)) return;  // the renderer's own colour for the tag
+  auto& shape = surface->add_component<engine::MeshRenderer>();
+  shape.primitive = engine::Primitive::Collider;
+  shape.color = color;
+  if (!texture.empty()) {
+    shape.texture = texture;
+    shape.textureScale = repeat;
   }
+}
+
+void TrackBuilder::BuildScenery(engine::GameObject& root, float groundTop, const engine::Vector3& centre, float sizeX,
+                                float sizeZ) {
+  const auto began = std::chrono::steady_clock::now();
+  report_ = SceneryReport{};
+  SceneryBatch batch;
+  for (const SceneryItem& item : scenery) {
+    const bool tree = item.kind == SceneryKind::Tree || item.kind == SceneryKind::Pine || item.kind == SceneryKind::Bush;
+    AddSceneryItem(batch, item, groundTop, tree ? SceneryRegion(item.position.x, item.position.z) : 0);
+  }
+  DecorSite site;
+  site.layout = layout.get();
+  site.groundTop = groundTop;
+  site.groundMin = {centre.x - 0.5f * sizeX, centre.z - 0.5f * sizeZ};
+  site.groundMax = {centre.x + 0.5f * sizeX, centre.z + 0.5f * sizeZ};
+  site.designed = &scenery;
+  site.lapTrigger = world().find(kStartLineName);
+  float repeat = 1.0f;
+  if (!LookOf(groundTag, site.groundTexture, repeat, site.groundColor)) site.groundTexture = scenery_textures::kGrass;
+  if (decor.enabled && decor.startLine && !site.lapTrigger)
+    engine::log::warning(Where() + ": field 'decor.startLine': no object named '" + std::string(kStartLineName) +
+                         "' in the scene; the track has no start line drawn");
+  BuildDecor(decor, site, batch, report_);
+  if (batch.list_count() > 0) {
+    engine::GameObject& group = world().create_object("Scenery", &root);
+    batch.emit(world(), group, "Scenery");
+  }
+  report_.drawCalls = batch.list_count();
+  report_.triangles = batch.triangle_count();
+  report_.buildMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
 engine::GameObject& TrackBuilder::BuildTrigger(const std::string& name, engine::GameObject& root, std::string_view tag,
@@ -251,10 +311,5 @@ void TrackBuilder::on_create() {
 
   for (size_t k = 0; k < aiZones.size(); ++k) BuildAIZone(k, root);
 
-  if (!scenery.empty()) {
-    engine::GameObject& group = world().create_object("Scenery", &root);
-    for (size_t k = 0; k < scenery.size(); ++k)
-      BuildSceneryItem(world(), scenery[k], std::string(enum_name(scenery[k].kind)) + "_" + std::to_string(k), group,
-                       groundTop);
-  }
+  BuildScenery(root, groundTop, centre, sizeX, sizeZ);
 }

@@ -15,7 +15,7 @@
 //   "RespawnZone_Ground"  BoxCollider trigger           "RespawnZone"     ignore-raycast
 //   "RespawnZone_<k>"     BoxCollider trigger           "RespawnZone"     ignore-raycast
 //   "TriggerAI_<k>"       BoxCollider trigger, TriggersAI "TriggerAI"     ignore-raycast
-//   "Scenery"/"<Kind>_<k>" MeshRenderers (no collider)  —                 —
+//   "Scenery"/"Scenery_<material>[_<region>]" Mesh MeshRenderers (no collider)
 //
 // Road: one object per road surface (a waypoint may override the surface of
 // the stretch after it); the tag is the surface tag, so the surface table of
@@ -49,7 +49,12 @@
 // Looks: a surface whose tag is listed in surfaceColors (road, verges,
 // ground, embankments, decks, walls) is drawn in that colour instead of the
 // renderer's colour for its tag, through a MeshRenderer of its own collider
-// shape. Scenery (track_scenery.h) stands on the ground's top.
+// shape; with decor.surfaceTextures that shape also carries the texture of
+// its surface (asphalt, grass, dirt, barrier …; an entry's own `texture`
+// wins), tinted white when the tag is not listed. Scenery (track_scenery.h)
+// and the decorations made from the layout (scenery_decor.h) stand on the
+// ground's top, merged into one Mesh object per material under "Scenery";
+// the start line goes to the object named "StartLine_lapCounter".
 //
 // Scene order: the TrackBuilder sits on the object of its TrackLayout, after
 // it in the component list (WaypointCircuit, TrackLayout, TrackBuilder), or on
@@ -71,6 +76,7 @@
 #include "engine/core/math.h"
 #include "engine/data/fields.h"
 #include "game/track/track_layout.h"
+#include "game/track/scenery_decor.h"
 #include "game/track/track_scenery.h"
 
 class TrackBuilder : public engine::Component {
@@ -82,6 +88,8 @@ class TrackBuilder : public engine::Component {
   static constexpr std::string_view kRespawnZoneTag = "RespawnZone";
   /// Tag of the computer drivers' trigger zones.
   static constexpr std::string_view kTriggerAITag = "TriggerAI";
+  /// The lap trigger, where the start line is drawn.
+  static constexpr std::string_view kStartLineName = "StartLine_lapCounter";
   /// Layer of every trigger built: ray casts with the default layers skip it.
   static constexpr int kTriggerLayer = 2;
 
@@ -118,15 +126,19 @@ class TrackBuilder : public engine::Component {
     }
   };
 
-  /// The colour a surface tag is drawn in on this track.
+  /// The colour a surface tag is drawn in on this track, and optionally its own texture.
   struct SurfaceColor {
     std::string tag;
     engine::Color color;
+    std::string texture;        ///< content-relative PNG; empty: the surface's usual one (if any)
+    float textureScale = 0.0f;  ///< world units per repeat of `texture`; 0: the surface's usual one
 
     template <class V>
     void fields(V& v) {
       v("tag", tag);
       v("color", color);
+      v("texture", texture);
+      v("textureScale", textureScale);
     }
   };
 
@@ -144,6 +156,7 @@ class TrackBuilder : public engine::Component {
   float aiZoneHeight = 2.0f;         ///< height of the AI zones above the line
   std::vector<SurfaceColor> surfaceColors;  ///< this track's colours of its surfaces, by tag
   std::vector<SceneryItem> scenery;  ///< trees, stands, hills … standing on the ground
+  SceneryDecor decor;                ///< decorations made from the layout (scenery_decor.h)
 
   /// The root of the built objects, set on creation (none when nothing could be built).
   engine::Ref<engine::GameObject> geometry;
@@ -164,6 +177,7 @@ class TrackBuilder : public engine::Component {
     v("aiZoneHeight", aiZoneHeight);
     v("surfaceColors", surfaceColors);
     v("scenery", scenery);
+    v("decor", decor);
     v("geometry", geometry);
   }
 
@@ -175,16 +189,26 @@ class TrackBuilder : public engine::Component {
   /// Builds every object listed above from the layout (see the scene order rule).
   void on_create() override;
 
+  /// What the scenery build placed (empty before creation).
+  const SceneryReport& scenery_report() const { return report_; }
+
  private:
   engine::GameObject& MakeObject(const std::string& name, engine::GameObject& parent, std::string_view tag,
                                  int layer);
   /// The object of a mesh, or nullptr when the mesh has no triangles.
   engine::GameObject* BuildMesh(const TrackMesh& mesh, const std::string& name, engine::GameObject& root, int layer);
+  /// The texture, repeat and colour of a surface tag on this track; false: nothing of its own
+  /// (the renderer's colour for the tag).
+  bool LookOf(const std::string& tag, std::string& texture, float& repeat, engine::Color& color) const;
   /// Gives a built surface its track colour when surfaceColors lists its tag.
   void Paint(engine::GameObject* surface) const;
   engine::GameObject& BuildTrigger(const std::string& name, engine::GameObject& root, std::string_view tag,
                                    const engine::Vector3& center, const engine::Vector3& size,
                                    const engine::Quaternion& rotation);
   void BuildAIZone(size_t k, engine::GameObject& root);
+  /// The designer's scenery and the decorations, merged into a few meshes under "Scenery".
+  void BuildScenery(engine::GameObject& root, float groundTop, const engine::Vector3& centre, float sizeX, float sizeZ);
   std::string Where() const;
+
+  SceneryReport report_;
 };

@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/data/data_error.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_data.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/track/track_builder.h"
@@ -123,62 +124,90 @@ TEST_F(TrackSceneryTest, VergesEarthworksAndBridgesAreBuiltFromTheLayout) {
   EXPECT_FLOAT_EQ(zones[0]->get_component<engine::BoxCollider>()->size.x, kRoad + 2.0f * 3.0f);
 }
 
-TEST_F(TrackSceneryTest, ListedSurfaceColoursPaintTheirSurfaces) {
+TEST_F(TrackSceneryTest, SurfacesAreDrawnWithTheirTexturesAndListedColours) {
   const Color grass{0.2f, 0.7f, 0.3f, 1.0f}, bridge{0.5f, 0.5f, 0.55f, 1.0f};
   Build([&](TrackLayout& l, TrackBuilder& b) {
     l.embankmentSlope = 1.0f;
     l.waypoints[5].bridge = true;
-    b.surfaceColors = {{"Grass", grass}, {"Bridge", bridge}};
+    l.roadSurfaceTag = "Road";
+    b.surfaceColors = {{"Grass", grass}, {"Bridge", bridge, "textures/wood.png", 3.0f}};
   });
-  // Verge, ground and banks carry "Grass"; each is drawn in the colour through its own collider's shape.
-  for (const char* name : {"Verge", "Ground", "Earthworks/Embankment", "Earthworks/Bridges"}) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(Built(name), nullptr);
-    const std::vector<const engine::MeshRenderer*> shapes = Shapes(*Built(name));
+  const Color white;
+  const struct {
+    const char* name;
+    Color color;
+    const char* texture;
+    float repeat;
+  } cases[] = {
+      {"Verge", grass, "textures/grass.png", 6.0f},         // listed colour, the surface's own texture
+      {"Ground", grass, "textures/grass.png", 6.0f},
+      {"Earthworks/Embankment", grass, "textures/grass.png", 6.0f},
+      {"Earthworks/Bridges", bridge, "textures/wood.png", 3.0f},  // the entry's own texture
+      {"Road", white, "textures/asphalt.png", 8.0f},         // unlisted: the texture untinted
+      {"Wall_Left", white, "textures/barrier.png", 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Built(c.name), nullptr);
+    const std::vector<const engine::MeshRenderer*> shapes = Shapes(*Built(c.name));
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(shapes[0]->primitive, engine::Primitive::Collider);
-    EXPECT_EQ(shapes[0]->color, std::string(name).find("Bridges") != std::string::npos ? bridge : grass);
+    EXPECT_EQ(shapes[0]->color, c.color);
+    EXPECT_EQ(shapes[0]->texture, c.texture);
+    EXPECT_FLOAT_EQ(shapes[0]->textureScale, c.repeat);
   }
-  // Unlisted surfaces keep the renderer's colour of their tag.
+}
+
+TEST_F(TrackSceneryTest, WithoutSurfaceTexturesOnlyListedSurfacesGetAShape) {
+  const Color grass{0.2f, 0.7f, 0.3f, 1.0f};
+  Build([&](TrackLayout&, TrackBuilder& b) {
+    b.decor.surfaceTextures = false;
+    b.surfaceColors = {{"Grass", grass}};
+  });
+  ASSERT_EQ(Shapes(*Built("Verge")).size(), 1u);
+  EXPECT_TRUE(Shapes(*Built("Verge"))[0]->texture.empty());
   for (const char* name : {"Road", "Wall_Left", "Wall_Right"}) EXPECT_TRUE(Shapes(*Built(name)).empty()) << name;
 }
 
-TEST_F(TrackSceneryTest, SceneryStandsOnTheGroundAsShapesWithinItsSizeAndWithoutColliders) {
-  const struct {
-    SceneryKind kind;
-    size_t shapes;
-  } kinds[] = {{SceneryKind::Tree, 2},       {SceneryKind::Pine, 4}, {SceneryKind::Bush, 2},
-               {SceneryKind::Rock, 1},       {SceneryKind::Hill, 1}, {SceneryKind::Grandstand, 8},
-               {SceneryKind::Box, 1},        {SceneryKind::Cylinder, 1}};
+TEST_F(TrackSceneryTest, SceneryIsMergedIntoAFewMeshesWithinEachItemsSizeAndWithoutColliders) {
+  const SceneryKind kinds[] = {SceneryKind::Tree, SceneryKind::Pine,       SceneryKind::Bush, SceneryKind::Rock,
+                               SceneryKind::Hill, SceneryKind::Grandstand, SceneryKind::Box,  SceneryKind::Cylinder};
   const Vector3 size(4.0f, 6.0f, 2.0f);
   const Color colour{0.9f, 0.4f, 0.1f, 1.0f};
+  std::vector<SceneryItem> items;
   Build([&](TrackLayout&, TrackBuilder& b) {
+    b.decor.enabled = false;  // the designer's items alone
     float x = -40.0f;
-    for (const auto& k : kinds) b.scenery.push_back({k.kind, {x += 10.0f, 0.5f, 60.0f}, size, 30.0f, colour});
+    for (SceneryKind k : kinds) b.scenery.push_back({k, {x += 10.0f, 0.5f, 60.0f}, size, 30.0f, colour});
+    items = b.scenery;
   });
   const float groundTop = kHeight - kDrop;  // a level track: its lowest point is its height
   engine::GameObject* group = Built("Scenery");
   ASSERT_NE(group, nullptr);
-  ASSERT_EQ(group->children().size(), std::size(kinds));
-  for (size_t k = 0; k < std::size(kinds); ++k) {
-    const engine::GameObject& item = *group->children()[k];
-    SCOPED_TRACE(item.name);
-    EXPECT_EQ(item.name, std::string(enum_name(kinds[k].kind)) + "_" + std::to_string(k));
-    EXPECT_NEAR(item.transform.position().y, groundTop + 0.5f, 1e-5f);
-    EXPECT_NEAR(item.transform.euler_angles().y, 30.0f, 1e-3f);
-    EXPECT_EQ(item.get_component_in_children<engine::Collider>(true), nullptr);
-    const std::vector<const engine::MeshRenderer*> shapes = Shapes(item);
-    ASSERT_EQ(shapes.size(), kinds[k].shapes);
-    bool own = false;
-    for (const engine::MeshRenderer* s : shapes) {
-      own = own || s->color == colour;
-      if (kinds[k].kind == SceneryKind::Hill) continue;  // a dome: half of its ellipsoid is underground
-      for (int axis : {0, 2}) {
-        EXPECT_LE(std::fabs(s->offset[axis]) + 0.5f * s->size[axis], 0.5f * size[axis] * 1.05f) << "axis " << axis;
-      }
-      EXPECT_LE(s->offset.y + 0.5f * s->size.y, size.y * 1.01f);
+  EXPECT_LE(group->children().size(), 6u);  // plain, foliage, rock, grass, crowd: one mesh each
+  EXPECT_EQ(group->get_component_in_children<engine::Collider>(true), nullptr);
+  std::vector<bool> coloured(items.size(), false);
+  std::vector<float> lowest(items.size(), 1e9f);
+  for (const engine::GameObject* o : group->children()) {
+    SCOPED_TRACE(o->name);
+    const auto* mr = o->get_component<engine::MeshRenderer>();
+    ASSERT_NE(mr, nullptr);
+    ASSERT_EQ(mr->primitive, engine::Primitive::Mesh);
+    ASSERT_NE(mr->mesh(), nullptr);
+    for (const engine::MeshVertex& v : mr->mesh()->vertices) {
+      // Every vertex belongs to the item whose column it stands in, within that item's size.
+      const size_t k = static_cast<size_t>(std::lround((v.position.x + 30.0f) / 10.0f));
+      ASSERT_LT(k, items.size());
+      const Vector3 local = v.position - Vector3(items[k].position.x, groundTop + 0.5f, 60.0f);
+      EXPECT_LE(std::hypot(local.x, local.z), 0.5f * std::hypot(size.x, size.z) * 1.05f + 1e-3f) << enum_name(kinds[k]);
+      lowest[k] = std::min(lowest[k], local.y);
+      EXPECT_LE(local.y, size.y * 1.01f) << enum_name(kinds[k]);
+      coloured[k] = coloured[k] || v.color == engine::pack_color(colour);
     }
-    EXPECT_TRUE(own) << "no shape in the item's colour";
+  }
+  for (size_t k = 0; k < items.size(); ++k) {
+    EXPECT_TRUE(coloured[k]) << enum_name(kinds[k]) << ": not in its colour";
+    EXPECT_LE(lowest[k], 1e-3f) << enum_name(kinds[k]) << ": floats above its foot";
   }
 }
 
@@ -210,6 +239,9 @@ TEST_F(TrackSceneryFileTest, GoodSceneryLoadsAndBadSceneryIsRefusedNamingTheFiel
       {{{"scenery", {tree, typo}}}, "kind", "Tre"},
       {{{"scenery", {flat}}}, "scenery[0].size", "above 0"},
       {{{"surfaceColors", {{{"tag", ""}, {"color", {1, 0, 0}}}}}}, "surfaceColors[0].tag", "empty"},
+      {{{"decor", {{"pineShare", 0.7}, {"bushShare", 0.5}}}}, "decor.bushShare", "pass 1"},
+      {{{"decor", {{"foliage", json::array()}}}}, "decor.foliage", "no colour"},
+      {{{"decor", {{"kerbCurvature", -0.1}}}}, "decor.kerbCurvature", "0 or more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields.dump());
