@@ -9,6 +9,15 @@
 // In a two-player race the race manager splits the screen: side by side
 // (player 1 on the left half) or one above the other (player 1 on the top
 // half). A one-player race uses the full screen.
+//
+// The camera never looks through something solid: when a static collider
+// (walls, ground, the track; not cars or anything else that moves, not
+// triggers) lies between the target and the place the camera wants, the
+// camera is pulled in along that line to stay `obstacleRadius` in front of
+// it, at once, and eases back out at `obstacleReturnSpeed` once the way is
+// clear. With a clear way it stands exactly where the follow rule puts it.
+// Its field of view widens by up to `speedFieldOfView` degrees as the
+// followed car nears its top speed, eased at `fieldOfViewDamping`.
 
 #include <string>
 
@@ -38,6 +47,10 @@ class Cam_Follow : public engine::Component {
   bool b_Pause = false;                    ///< while true the camera does not move
   bool b_Find_Target_Automatically = false;  ///< on start, follow a car of the scene
   ViewportRect viewport;                   ///< the camera's part of the screen (full screen by default)
+  float obstacleRadius = 0.12f;            ///< distance kept from a wall between the target and the camera
+  float obstacleReturnSpeed = 2.0f;        ///< per second: how fast a pulled-in camera eases back out
+  float speedFieldOfView = 8.0f;           ///< degrees added to the field of view at the car's top speed
+  float fieldOfViewDamping = 2.0f;         ///< per second: how fast the field of view follows the speed
 
   template <class V>
   void fields(V& v) {
@@ -49,6 +62,10 @@ class Cam_Follow : public engine::Component {
     v("b_Pause", b_Pause);
     v("b_Find_Target_Automatically", b_Find_Target_Automatically);
     v("viewport", viewport);
+    v("obstacleRadius", obstacleRadius);
+    v("obstacleReturnSpeed", obstacleReturnSpeed);
+    v("speedFieldOfView", speedFieldOfView);
+    v("fieldOfViewDamping", fieldOfViewDamping);
   }
   template <class R>
   void operations(R& r) {
@@ -60,8 +77,9 @@ class Cam_Follow : public engine::Component {
   void on_start() override;
   /// The follow step (nothing while paused or without a target).
   void on_fixed_update() override;
-  /// Hands the viewport to the Camera on this object, which draws it.
+  /// Hands the viewport and the field of view to the Camera on this object, which draws them.
   void on_late_update() override;
+  bool check_fields(std::string& field, std::string& problem) const override;
 
   /// Follows `car`'s camTarget; with b_Splitscreen the camera takes the left half (0, 0, 0.5, 1).
   void InitCamera(CarController& car, bool b_Splitscreen);
@@ -74,7 +92,22 @@ class Cam_Follow : public engine::Component {
   /// Angle interpolation from a to b (degrees) by t clamped to 0…1, the shorter way across 360°.
   static float LerpAngle(float a, float b, float t);
 
+  /// Share (0…1) of the wanted distance the camera stands at now: 1 with a clear way.
+  float PullIn() const { return pull_; }
+
  private:
   /// target = the car's camTarget (reported when the car has none).
   void TakeTarget(CarController& car);
+  /// Share of the way from `from` to `to` that is clear of static colliders, less obstacleRadius.
+  float ClearShare(const engine::Vector3& from, const engine::Vector3& to);
+  /// The car whose camTarget is followed (nullptr when the target belongs to no car).
+  const CarController* FollowedCar();
+
+  float pull_ = 1.0f;                   // share of the wanted distance in use
+  float followHeight_ = 0.0f;           // the follow rule's height while pulled in
+  engine::Vector3 placed_{0.0f};        // where this camera last put itself
+  float baseFieldOfView_ = -1.0f;       // the Camera's own field of view (below 0: not read yet)
+  float extraFieldOfView_ = 0.0f;       // degrees added for speed now
+  engine::Ref<engine::GameObject> carOf_;   // target the followed car was looked up for
+  engine::Ref<CarController> followedCar_;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/common/math_helpers.h"
 #include "game/track/car_ai.h"
 #include "game/track/car_path_follow.h"
@@ -27,12 +28,63 @@ constexpr float kMoveTime = 1.0f;
 constexpr float kGraceTime = 1.0f;
 /// Lifetime of the stand-in cloud when the car has no cloud template.
 constexpr float kCloudSeconds = 2.0f;
+/// The puff where the car reappears: its object's name, its life and how many particles it throws.
+constexpr std::string_view kFlashName = "RespawnFlash";
+constexpr float kFlashSeconds = 1.0f;
+constexpr int kFlashParticles = 28;
 
 /// Normalised linear blend of two rotations by s in [0, 1], along the shorter way.
 engine::Quaternion NormalisedLerp(const engine::Quaternion& a, engine::Quaternion b, float s) {
   if (glm::dot(a, b) < 0.0f) b = -b;
   return glm::normalize(engine::Quaternion(a.w + (b.w - a.w) * s, a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s,
                                            a.z + (b.z - a.z) * s));
+}
+
+/// Switches off every shape drawn below the car that is on now (wheels, body, shadows, whatever
+/// the template has) and gives back the list, so that exactly these come back on.
+std::vector<engine::Ref<engine::MeshRenderer>> HideShapes(engine::GameObject& car) {
+  std::vector<engine::MeshRenderer*> all;
+  car.get_components_in_children(all, /*include_inactive=*/true);
+  std::vector<engine::Ref<engine::MeshRenderer>> hidden;
+  for (engine::MeshRenderer* shape : all) {
+    if (!shape->enabled()) continue;
+    shape->set_enabled(false);
+    hidden.emplace_back(shape);
+  }
+  return hidden;
+}
+
+void ShowShapes(const std::vector<engine::Ref<engine::MeshRenderer>>& hidden) {
+  for (const auto& shape : hidden)
+    if (shape) shape->set_enabled(true);
+}
+
+engine::Sequence DestroyAfter(engine::World& world, engine::Ref<engine::GameObject> object, float seconds) {
+  co_await engine::WaitForSeconds{seconds};
+  if (object) world.destroy(*object);
+}
+
+/// A short white puff thrown out around `at`, gone by itself after kFlashSeconds.
+void SpawnFlash(engine::World& world, const engine::Vector3& at) {
+  engine::GameObject& flash = world.create_object(std::string(kFlashName));
+  flash.transform.set_position(at);
+  auto& puff = flash.add_component<engine::ParticleSystem>();
+  puff.simulated = true;
+  puff.loop = false;
+  puff.duration = kFlashSeconds;
+  puff.emissionRate = 0.0f;
+  puff.startColor = {1.0f, 1.0f, 1.0f, 0.8f};
+  puff.endColor = {0.85f, 0.9f, 1.0f, 0.0f};
+  puff.startLifetime = kFlashSeconds * 0.8f;  // every particle has faded when the effect ends
+  puff.startSpeed = 0.9f;
+  puff.drag = 3.0f;
+  puff.upwardBias = 0.3f;
+  puff.emitterRadius = 0.15f;
+  puff.startSize = 0.15f;
+  puff.endSize = 0.45f;
+  puff.play();
+  puff.emit(kFlashParticles);
+  puff.start_sequence("Fade", DestroyAfter(world, &flash, kFlashSeconds));
 }
 
 }  // namespace
@@ -89,6 +141,8 @@ engine::Sequence CarController::RepawnInitialization() {
     carAI->CarMoveForward = true;
   }
   DeactivateCar();
+  // The whole car goes out of sight, not only its body group: wheels and shadows too.
+  const std::vector<engine::Ref<engine::MeshRenderer>> hiddenShapes = HideShapes(game_object());
   engine::Ref<engine::GameObject> cloud = SpawnRespawnCloud();
 
   engine::Vector3 S = transform().position();
@@ -133,6 +187,8 @@ engine::Sequence CarController::RepawnInitialization() {
   co_await engine::WaitUntil{[this] { return !respawnManager || respawnManager->UpdateCarToRespawn(this); }};
 
   ActivateCar();
+  ShowShapes(hiddenShapes);
+  SpawnFlash(world(), transform().position());
   t = 0.0f;
   if (!b_AutoAcceleration) {
     // A human cannot ask for another respawn for a moment after reappearing.
