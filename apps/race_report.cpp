@@ -105,6 +105,10 @@ std::vector<RaceReport::CarResult> RaceReport::results(engine::World& world) con
     r.best_lap = w.best_lap;
     r.respawns = w.respawns;
     r.laps = w.laps;
+    if (const CarAI* ai = car.carAI.get()) {
+      r.contacts = ai->carContacts;
+      r.longest_roll_back = ai->longestRollBack;
+    }
     out.push_back(r);
   }
   return out;
@@ -134,6 +138,8 @@ void RaceReport::write_results(engine::World& world, const std::string& path) co
     car["respawns"] = r.respawns;
     car["finished"] = r.finished;
     car["laps"] = r.laps;
+    car["contacts"] = r.contacts;
+    car["longest_roll_back"] = std::round(static_cast<double>(r.longest_roll_back) * 1000.0) / 1000.0;
     cars.push_back(std::move(car));
   }
   nlohmann::ordered_json doc;

@@ -24,6 +24,8 @@ class RaceReport final : public engine::System {
     int respawns = 0;
     bool finished = false;
     int laps = 0;              ///< full laps driven
+    int contacts = 0;          ///< contacts begun with another car (computer-driven cars only)
+    float longest_roll_back = 0.0f;  ///< seconds, longest backward roll not meant as reversing (computer-driven)
   };
 
   /// Samples laps and respawns once per frame.
@@ -41,7 +43,7 @@ class RaceReport final : public engine::System {
   /// Place, car, driver, race time, best lap and respawns, one line per car.
   std::string table(engine::World& world) const;
   /// The results as JSON ({"scene", "cars": [{place, car, driver, race_time, best_lap, respawns,
-  /// finished, laps}]}, times in seconds, null when not reached); throws engine::DataError when
+  /// finished, laps, contacts, longest_roll_back}]}, times in seconds, null when not reached); throws engine::DataError when
   /// the file cannot be written.
   void write_results(engine::World& world, const std::string& path) const;
 

@@ -210,6 +210,7 @@ void CarAI::on_fixed_update() {
     }
     return;
   }
+  WatchRollBack();
   ScanObstacles();
   CheckSideBySide();
   Steer();
@@ -220,7 +221,6 @@ void CarAI::on_fixed_update() {
 void CarAI::ScanObstacles() {
   Obstacles = kNull;
   const CarController& car = *carController;
-  engine::Physics& physics = world().physics();
   const engine::Transform& front = car.frontCapsuleCollider->transform;
   const engine::Vector3 origin = front.position();
   const engine::Vector3 f = front.forward();
@@ -231,28 +231,53 @@ void CarAI::ScanObstacles() {
   engine::RaycastHit hit;
 
   // Straight ahead from the nose; when it misses, straight ahead from each front wheel.
-  if (physics.raycast(origin, f, hit, L, myLayerMask)) {
+  if (CastPastOwnCar(origin, f, L, hit)) {
     ObstacleDistance = hit.distance;
     const engine::Vector3& n = hit.normal;
     const float unsignedAngle = HorizontalAngle(n, f);
     angleObstacle = n.x * f.z - n.z * f.x < 0.0f ? -unsignedAngle : unsignedAngle;
     Obstacles = angleObstacle < 0.0f ? kLeft : kRight;
-  } else if (physics.raycast(w1, f, hit, kWheelRayShare * L, myLayerMask)) {
+  } else if (CastPastOwnCar(w1, f, kWheelRayShare * L, hit)) {
     ObstacleDistance = hit.distance;
     Obstacles = kLeft;
-  } else if (physics.raycast(w0, f, hit, kWheelRayShare * L, myLayerMask)) {
+  } else if (CastPastOwnCar(w0, f, kWheelRayShare * L, hit)) {
     ObstacleDistance = hit.distance;
     Obstacles = kRight;
   }
   // The two diagonals are always cast; the last hit has the last word.
-  if (physics.raycast(w0, f + kDiagonalSide * r, hit, kDiagonalRayShare * L, myLayerMask)) {
+  if (CastPastOwnCar(w0, f + kDiagonalSide * r, kDiagonalRayShare * L, hit)) {
     ObstacleDistance = hit.distance;
     Obstacles = kRight;
   }
-  if (physics.raycast(w1, f - kDiagonalSide * r, hit, kDiagonalRayShare * L, myLayerMask)) {
+  if (CastPastOwnCar(w1, f - kDiagonalSide * r, kDiagonalRayShare * L, hit)) {
     ObstacleDistance = hit.distance;
     Obstacles = kLeft;
   }
+}
+
+bool CarAI::CastPastOwnCar(const engine::Vector3& origin, const engine::Vector3& direction, float length,
+                           engine::RaycastHit& hit) {
+  engine::Physics& physics = world().physics();
+  const float dirLength = glm::length(direction);
+  if (!(dirLength > 0.0f)) return false;
+  const engine::Vector3 dir = direction / dirLength;
+  const engine::Rigidbody* own = carController ? carController->rb.get() : nullptr;
+  engine::Vector3 from = origin;
+  float travelled = 0.0f;
+  // A car is a few shapes deep at most; each pass starts just beyond the own shape it met.
+  for (int pass = 0; pass < 8 && travelled < length; ++pass) {
+    if (!physics.raycast(from, dir, hit, length - travelled, myLayerMask)) return false;
+    const engine::Rigidbody* body = hit.collider ? hit.collider->attached_rigidbody() : nullptr;
+    if (!own || body != own) {
+      hit.distance += travelled;
+      return true;
+    }
+    constexpr float kStepPastOwnShape = 0.02f;
+    const float skip = hit.distance + kStepPastOwnShape;
+    from += dir * skip;
+    travelled += skip;
+  }
+  return false;
 }
 
 void CarAI::CheckSideBySide() {
@@ -332,6 +357,17 @@ void CarAI::Throttle() {
   b_DisableRotation = !CarMoveForward;
   car.b_btn_Acce = CarMoveForward;
   car.b_btn_Break = !CarMoveForward;
+}
+
+void CarAI::WatchRollBack() {
+  // Reversing on purpose (the stuck rule's reverse) does not count.
+  constexpr float kBackwardSpeed = -0.1f;
+  if (CarMoveForward && carController->_localVelovity() < kBackwardSpeed) {
+    rollBack_ += world().fixed_delta_time();
+    longestRollBack = std::max(longestRollBack, rollBack_);
+  } else {
+    rollBack_ = 0.0f;
+  }
 }
 
 void CarAI::DetectStuck() {

@@ -15,9 +15,13 @@
 // for carBackwardDuration seconds if it is still slow, up to three times in a
 // row; the fourth detection in a row asks the car to respawn instead.
 //
+// Obstacle rays start inside the car's own colliders: they look past the car's
+// own shapes, so that a mask with the cars' layer sees the other cars only.
+//
 // Side by side: when both right-hand side rays touch another car,
 // "Take_Decision_Because_Car_Touch_Other_Car_On_His_Right" waits 1 s, then for
-// 3 s lowers the car's Force by up to 80 and moves its target 0.15 to the left
+// 3 s lowers the car's Force by up to 80, never below half of its own force (so
+// the car slows but still drives forward), and moves its target 0.15 to the left
 // while the other car's target moves 0.15 to the right.
 //
 // Hit by a human car (relative speed above 1.5): the pedals are released and
@@ -36,6 +40,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/data/fields.h"
+#include "engine/physics/collision.h"
 #include "engine/sequence/sequence.h"
 #include "game/common/curve.h"
 #include "game/race/difficulty_manager.h"
@@ -91,6 +96,10 @@ class CarAI : public engine::Component {
   AnimationCurve curveOvaidObstacle;                ///< avoidance strength over closeness (0 ray's end, 1 touching)
   float angleObstacle = 0.0f;                       ///< signed angle of the last forward hit, degrees
   bool b_Impact = false;                            ///< set by the car's impact handling: the driver does nothing
+
+  // ---------------------------------------------------------------- how the race went (race reports)
+  int carContacts = 0;          ///< contacts begun with another car
+  float longestRollBack = 0.0f; ///< longest time, seconds, the car moved backward while not reversing on purpose
 
   template <class V>
   void fields(V& v) {
@@ -186,6 +195,11 @@ class CarAI : public engine::Component {
   void Steer();
   void Throttle();
   void DetectStuck();
+  /// The first hit of a ray on myLayerMask that is not the car itself; the distance counts from `origin`.
+  bool CastPastOwnCar(const engine::Vector3& origin, const engine::Vector3& direction, float length,
+                      engine::RaycastHit& hit);
+  /// Times the car's backward movement for longestRollBack.
+  void WatchRollBack();
   /// Copies this car's row of the difficulty table; a row the table lacks is reported.
   void ApplyDifficulty();
   /// Moves the other car's target sideways through its CheckOtherCarCollision.
@@ -196,4 +210,5 @@ class CarAI : public engine::Component {
   bool ready_ = false;  ///< the car, its target and the parts the rays start from are known
   float sideBySideForce_ = 0.0f;  ///< the car's Force before the side-by-side move lowered it
   bool sideBySideForceLowered_ = false;
+  float rollBack_ = 0.0f;  ///< seconds of the current backward movement
 };

@@ -3,6 +3,8 @@
 // advances by the frame time, one frame per step, and stands still while the
 // driver is paused.
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
@@ -20,6 +22,9 @@ constexpr float kSideBySideWait = 1.0f;
 constexpr float kSideBySideEnd = 4.0f;
 /// How far Force drops while making room, and how fast (per second).
 constexpr float kSideBySideForceDrop = 80.0f;
+/// Share of its own force a car keeps while making room. The drop alone is larger than the force
+/// of every car, and a force below zero drove the car backwards instead of slowing it.
+constexpr float kForceKeptWhileMakingRoom = 0.5f;
 /// Sideways target offset while making room: own target to the left, the other car's to the right.
 constexpr float kSideBySideOffset = 0.15f;
 /// Hits up to this relative speed coast for the short time, harder ones for the long one.
@@ -85,13 +90,14 @@ engine::Sequence CarAI::Take_Decision_Because_Car_Touch_Other_Car_On_His_Right()
 
   CarController* car = carController.get();
   const float F0 = car ? car->Force : 0.0f;
+  const float lowest = F0 > 0.0f ? std::max(F0 - kSideBySideForceDrop, F0 * kForceKeptWhileMakingRoom) : F0;
   sideBySideForce_ = F0;
   sideBySideForceLowered_ = car != nullptr;
   while (WaitBeforeTakingDecision < kSideBySideEnd) {
     if (!b_Pause) {
       const float dt = world().delta_time();
       WaitBeforeTakingDecision = MoveTowards(WaitBeforeTakingDecision, kSideBySideEnd, dt);
-      if (car) car->Force = MoveTowards(car->Force, F0 - kSideBySideForceDrop, kSideBySideForceDrop * dt);
+      if (car) car->Force = MoveTowards(car->Force, lowest, kSideBySideForceDrop * dt);
     }
     co_await engine::NextFrame{};
   }
@@ -123,8 +129,9 @@ void CarAI::on_collision_enter(const engine::Collision& collision) {
   CarController* car = carController.get();
   if (!car) return;
   const float speed = glm::length(collision.relativeVelocity);
-  if (!(speed > kContactSpeed) || b_contactWithOtherCar) return;
   const engine::GameObject* other = collision.gameObject;
+  if (other && other->tag == "Car") ++carContacts;
+  if (!(speed > kContactSpeed) || b_contactWithOtherCar) return;
   if (!other || other->tag != "Car") return;
   const CarAI* otherDriver = other->get_component<CarAI>();
   if (otherDriver && otherDriver->is_active_and_enabled()) return;  // two computer cars just carry on

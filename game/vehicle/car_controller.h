@@ -171,6 +171,7 @@ class CarController : public engine::Component {
   float SlideCoeff = 1.0f;                   ///< taken over from a surface row (not read by the physics step)
   float SlideEulerAngleY = 20.0f;            ///< taken over from a surface row (not read by the physics step)
   float impactVolumeMax = 0.3f;              ///< impact sound volume of a hard hit
+  float surfaceTopSpeedShare = 1.0f;         ///< share of the top speed the ground allows now (eases to its row's)
   // ---------------------------------------------------------------- end of surfaces and car sound
 
   template <class V>
@@ -293,6 +294,7 @@ class CarController : public engine::Component {
     v("SlideCoeff", SlideCoeff);
     v("SlideEulerAngleY", SlideEulerAngleY);
     v("impactVolumeMax", impactVolumeMax);
+    v("surfaceTopSpeedShare", surfaceTopSpeedShare);
   }
 
   template <class R>
@@ -410,8 +412,10 @@ class CarController : public engine::Component {
   // ---------------------------------------------------------------- surfaces and car sound
   // (car_surface.cpp, car_sound.cpp)
   /// Applies the surface-table row of the ground under the car (a ray 10 long straight down):
-  /// on a change of row the row's five values are copied into the car; ground whose tag no
-  /// row names sends the car back to row 0. Nothing without a table. Runs every physics step.
+  /// on a change of row the car's own grip values (as it had them on its first check) are
+  /// multiplied by the row's factors; ground whose tag no row names sends the car back to row 0.
+  /// While a car-to-car lock-out runs nothing changes, and when it ends the row is applied
+  /// again, so the car gets its own grip back. Nothing without a table. Runs every physics step.
   void CheckSurface();
   /// The impact sound: against another car full impactVolumeMax from a relative speed of 5,
   /// less below; against anything else quieter, and silent from a relative speed of 5.
@@ -436,6 +440,9 @@ class CarController : public engine::Component {
   void UpdateEnginePitch(float h, float speed);
   void UpdateGripWhenSlow(float h);
   void UpdateStuckWatch(float h, bool ai);
+  /// Pushes a human car back off a wall it has been pressed against nose-first for a moment.
+  void UpdateWallRecovery(float h, bool ai, const engine::Vector3& lv);
+  float wallStuckTimer_ = 0.0f;  ///< seconds pressed nose-first against a wall
   /// Angle of the ground under the body (90 + slope in degrees; 0 when level or nothing is hit).
   float GroundSlopeAngle();
 
@@ -458,6 +465,17 @@ class CarController : public engine::Component {
   // The ground ray under the body is the same for every wheel of a step: cast once, when first needed.
   float slopeAngle_ = 0.0f;
   bool slopeAngleKnown_ = false;
+
+  // --- surfaces (car_surface.cpp): the car's own grip values, which the rows' factors scale
+  struct OwnGrip {
+    float CoeffZWhenCarIsSlow, GripForward, BrakeForce, SlideCoeff, SlideEulerAngleY, refCoeffZ_Min, refCoeffZ_Max,
+        Coeff;
+  };
+  OwnGrip ownGrip_{};
+  bool ownGripKnown_ = false;
+  bool surfaceLockOut_ = false;          ///< a car-to-car lock-out was running at the last check
+  float surfaceTopSpeedTarget_ = 1.0f;   ///< the current row's MaxSpeed
+  void ApplySurfaceRow(const grip_Datas::_Surface& row);
 
   // --- respawn (car_respawn.cpp)
   /// The cloud copy where the car disappears: RespawnCloud's, else a particle effect.

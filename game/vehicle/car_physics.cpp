@@ -4,6 +4,7 @@
 // step h; "x moves toward t by at most d" is MoveTowards, which lands on t
 // exactly (the steering lock and the timers compare with their targets).
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -23,6 +24,34 @@ const Vector3 kWorldDown{0.0f, -1.0f, 0.0f};
 constexpr float kSlopeRayLength = 10.0f;
 /// Length of the ray that tells a landing car from a falling one.
 constexpr float kLandingRayLength = 0.3f;
+/// Forward speed above which the brake pedal brakes rather than reverses.
+constexpr float kRollingForward = 0.2f;
+/// Below this speed a car without throttle or brake holds like a parked car.
+constexpr float kStandstillSpeed = 0.5f;
+constexpr float kStandstillCoeff = 0.3f;
+/// Share of the drive force that braking pushes back with.
+constexpr float kBrakeShare = 5.0f;
+/// A human car pressed nose-first against a wall this long (seconds) is pushed back off it.
+constexpr float kWallStuckSeconds = 1.0f;
+/// Forward speed below which a car at a wall counts as pressed against it.
+constexpr float kWallStuckSpeed = 0.3f;
+/// How far ahead of the front collider a wall counts as touching.
+constexpr float kWallProbe = 0.12f;
+/// Speed, backward, the push gives the car: enough to steer away again.
+constexpr float kWallPushBack = 1.0f;
+
+/// The first hit of a ray that is not a shape of `own`'s car.
+bool RaycastPast(engine::Physics& physics, const engine::Rigidbody* own, Vector3 from, const Vector3& dir,
+                 float length, engine::RaycastHit& hit) {
+  for (int pass = 0; pass < 8 && length > 0.0f; ++pass) {
+    if (!physics.raycast(from, dir, hit, length, engine::Physics::kDefaultRaycastLayers)) return false;
+    if (!hit.collider || hit.collider->attached_rigidbody() != own) return true;
+    const float skip = hit.distance + 0.02f;
+    from += dir * skip;
+    length -= skip;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -129,11 +158,43 @@ void CarController::Vexo_carV1() {
       rb->move_rotation(rotation);
     }
   }
-  const float vmax = EffectiveMaxSpeed();
+  // The ground's share of the top speed: verges are slower than the road.
+  const float vmax = EffectiveMaxSpeed() * surfaceTopSpeedShare;
   if (speed > vmax) rb->set_velocity(velocity / speed * vmax);
 
   UpdateGripWhenSlow(h);
   UpdateStuckWatch(h, ai);
+  UpdateWallRecovery(h, ai, lv);
+}
+
+void CarController::UpdateWallRecovery(float h, bool ai, const Vector3& lv) {
+  // A computer driver backs off walls by itself; a human one pressed nose-first against a wall
+  // cannot turn (the car only turns while it moves), so after a moment the wall pushes it back.
+  const bool pressing = !ai && !raceIsFinished && !b_CountdownActivate && !b_CarIsRespawning && b_IsMine &&
+                        Input_Acceleration > 0.0f && std::fabs(lv.z) < kWallStuckSpeed && frontCapsuleCollider;
+  bool atWall = false;
+  if (pressing) {
+    const engine::Transform& front = frontCapsuleCollider->transform;
+    engine::RaycastHit hit;
+    // From behind the front collider: a car pressed against a wall sinks its nose a little into
+    // the wall's face, and a ray that starts inside the wall does not see it.
+    constexpr float kBehindFront = 0.15f;
+    const Vector3 forward = transform().forward();
+    if (RaycastPast(world().physics(), rb.get(), front.position() - forward * kBehindFront, forward,
+                    kBehindFront + kWallProbe, hit)) {
+      const engine::GameObject* o = hit.game_object();
+      atWall = o && o->tag == "Wall";
+    }
+  }
+  if (!atWall) {
+    wallStuckTimer_ = 0.0f;
+    return;
+  }
+  wallStuckTimer_ = MoveTowards(wallStuckTimer_, kWallStuckSeconds, h);
+  if (wallStuckTimer_ == kWallStuckSeconds) {
+    rb->set_velocity(rb->velocity() - transform().forward() * kWallPushBack);
+    wallStuckTimer_ = 0.0f;
+  }
 }
 
 void CarController::UpdateThrottle(float h, bool ai) {
@@ -307,8 +368,11 @@ void CarController::UpdateGroundWork(float h, bool ai, float speed, const Vector
   }
 
   // Grip: the body's velocity in its own frame, pushed back per axis.
+  // A car left standing holds at least kStandstillCoeff along its length, so that the low
+  // rolling resistance that lets a car coast does not let it creep down a slope.
   const Vector3 g = -lv;
-  rb->add_relative_force(Vector3(g.x * CoeffZ * BrakeForce, g.y * BrakeForce, g.z * Coeff * BrakeForce));
+  const float along = !b_CarAccelerate && speed < kStandstillSpeed ? std::max(Coeff, kStandstillCoeff) : Coeff;
+  rb->add_relative_force(Vector3(g.x * CoeffZ * BrakeForce, g.y * BrakeForce, g.z * along * BrakeForce));
 
   // Drive: reversing pushes with a quarter of the force once tmpmulti settles.
   const Vector3 drivePoint = t_ApplyForce->transform.position();
@@ -332,10 +396,21 @@ void CarController::UpdateGroundWork(float h, bool ai, float speed, const Vector
         CoeffZ = refCoeffZ_Max;
         b_MaxAccelerationAfterCountdown = false;
       }
-      if (b_IsMine)
-        rb->add_force_at_position(transform().forward() * tmpmulti * Force *
-                                      curveAcceleration.Evaluate(ReachMaxRotationAcc) * Input_Acceleration,
-                                  drivePoint);
+      // Braking while the car still rolls forward pushes back harder than driving pushes on:
+      // with the gentle drive that gives a car its build-up, the quarter force of reversing
+      // would hardly slow it at all.
+      const float multi = Input_Acceleration < 0.0f && lv.z > kRollingForward ? kBrakeShare : tmpmulti;
+      if (b_IsMine) {
+        const Vector3 forward = transform().forward();
+        rb->add_force_at_position(
+            forward * multi * Force * curveAcceleration.Evaluate(ReachMaxRotationAcc) * Input_Acceleration, drivePoint);
+        // Uphill the drive also carries the slope's share of gravity, so that a hill costs about
+        // as much as level ground: a drive gentle enough for the build-up could not climb at all.
+        const float uphill = std::max(0.0f, forward.y);
+        if (Input_Acceleration > 0.0f && uphill > 0.0f)
+          rb->add_force(forward * (uphill * Input_Acceleration * -world().physics().gravity.y),
+                        engine::ForceMode::Acceleration);
+      }
     }
   }
 

@@ -81,8 +81,9 @@ TEST_F(RebindFlow, ANewLeftKeyFromTheControlsPageSteersPlayerOnesCar) {
   ASSERT_NE(start, nullptr);
   const float startYaw = (*start)["rotation"][1].get<float>();
   const float yaw = (*car)["rotation"][1].get<float>();
-  const float turned = std::remainder(yaw - startYaw, 360.0f);
-  EXPECT_LT(turned, -20.0f) << "yaw " << yaw << " from " << startYaw;
+  // Counted leftward over a whole turn: a car that keeps the key held may circle past 180 degrees.
+  const float turnedLeft = std::fmod(startYaw - yaw + 720.0f, 360.0f);
+  EXPECT_GT(turnedLeft, 20.0f) << "yaw " << yaw << " from " << startYaw;
   // Facing +z at the start, left is −x (the circuit itself bends right here).
   EXPECT_LT((*car)["position"][0].get<float>(), (*start)["position"][0].get<float>() - 1.0f);
 }

@@ -124,7 +124,7 @@ TEST_F(TouchTest, HoldingTheAcceleratorDrivesPlayerOnesCarAndLettingGoStopsAccel
   EXPECT_TRUE(car.b_btn_Acce);
   Step(50);
   EXPECT_EQ(car.Input_Acceleration, 1.0f);
-  EXPECT_GT(glm::dot(car.transform().position() - start, forward), 0.5f);
+  EXPECT_GT(glm::dot(car.transform().position() - start, forward), 0.3f);
 
   Finger(0, Middle(Btn::Accelerate), false);
   EXPECT_FALSE(car.b_btn_Acce);

@@ -374,7 +374,7 @@ TEST_F(Track01Test, FourCarsStandOnTheGridAndDriveOffAfterTheCountdown) {
       EXPECT_FALSE(car.b_CarAccelerate);
       EXPECT_LT(std::fabs(moved), 1.0f);
     } else {
-      EXPECT_GT(moved, 5.0f);
+      EXPECT_GT(moved, 2.5f);
     }
   }
   EXPECT_TRUE(Laps().startTimer);
@@ -413,7 +413,7 @@ TEST_F(Track01Test, EasyOpponentsAreClearlySlowerThanExpertOnes) {
   }
   for (size_t i = 1; i < 4; ++i) {
     SCOPED_TRACE("car " + std::to_string(i + 1));
-    EXPECT_GT(progress[2][i], 1.1f * progress[0][i]);
+    EXPECT_GT(progress[2][i], 1.04f * progress[0][i]);
   }
 }
 
@@ -447,13 +447,23 @@ TEST_F(Track01Test, TheGrassRunOffGivesACarTheGrassRowAndTheRoadGivesItBack) {
   ASSERT_NE(grass, rows.end());
   // Waypoint 2 is on the main straight (heading +z); its right-hand verge starts at x = 3.
   const float vergeMiddle = 0.5f * Layout().roadWidth + 0.5f * Layout().vergeWidth;
-  Put(car, {vergeMiddle, 0.15f, -4.0f}, {0, 0, 1});
-  Run(0.5f);
-  EXPECT_EQ(car.BrakeForce, grass->BrakeForce);
-  EXPECT_EQ(car.CoeffZWhenCarIsSlow, grass->CoeffZWhenCarIsSlow);
+  // A row scales the car's own values, which the road's row (all 1) leaves as they are.
+  ASSERT_EQ(rows[0].BrakeForce, 1.0f);
+  const auto unlocked = [&] { return !car.b_AccelerationImpact; };  // a nudge on the grid takes the grip a moment
   Put(car, {0.0f, 0.15f, -4.0f}, {0, 0, 1});
   Run(0.5f);
-  EXPECT_EQ(car.BrakeForce, rows[0].BrakeForce);
+  Run(2.0f, unlocked);
+  const float ownBrakeForce = car.BrakeForce, ownSlow = car.CoeffZWhenCarIsSlow;
+  ASSERT_GT(ownBrakeForce, 0.0f);
+  Put(car, {vergeMiddle, 0.15f, -4.0f}, {0, 0, 1});
+  Run(0.5f);
+  Run(2.0f, unlocked);
+  EXPECT_FLOAT_EQ(car.BrakeForce, ownBrakeForce * grass->BrakeForce);
+  EXPECT_FLOAT_EQ(car.CoeffZWhenCarIsSlow, ownSlow * grass->CoeffZWhenCarIsSlow);
+  Put(car, {0.0f, 0.15f, -4.0f}, {0, 0, 1});
+  Run(0.5f);
+  Run(2.0f, unlocked);
+  EXPECT_FLOAT_EQ(car.BrakeForce, ownBrakeForce);
   EXPECT_EQ(car.LastSuface, 0);
 }
 

@@ -3,6 +3,7 @@
 // side-by-side sequence, the reaction to hits by human cars, trigger zones,
 // and a computer car lapping a small circuit.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -266,6 +267,44 @@ INSTANTIATE_TEST_SUITE_P(
         ObstacleCase{"diagonal_from_wheel0", 0, {0.4f, 0, 1}, 2.0f, {0.3f, 0.3f, 0.3f}, 0.0f, "Right"},
         ObstacleCase{"diagonal_from_wheel1", 1, {-0.4f, 0, 1}, 3.0f, {0.3f, 0.3f, 0.3f}, 0.0f, "Left"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrivingRulesTest, RaysThatSeeCarsLookPastTheCarsOwnShapesAndSeeTheCarAhead) {
+  constexpr int kCarLayer = 8;  // the car templates' layer
+  ASSERT_EQ(car().game_object().layer(), kCarLayer);
+  ai->myLayerMask.value = (1u << race_testing::kObstacleLayer) | (1u << kCarLayer);
+  Step();
+  EXPECT_EQ(ai->Obstacles, "Null") << "the rays start inside the car's own colliders";
+
+  CarController& ahead = Car(Nose() + Vector3(0, 0, 1.2f), 0, 3);
+  Pin(ahead);
+  Step(2);
+  EXPECT_NE(ai->Obstacles, "Null");
+  EXPECT_GT(ai->ObstacleDistance, 0.8f);
+  EXPECT_LT(ai->ObstacleDistance, 1.3f);
+  EXPECT_TRUE(car().b_btn_Left || car().b_btn_Right) << "it steers around the car";
+}
+
+TEST_F(RaceWorldTest, EveryCarTakesItsOwnSteeringTargetForOthersToMoveAside) {
+  engine::GameObject& p3 = TargetOf(3, {0, 0, 10});
+  engine::GameObject& authored = world.create_object("Authored");
+  CarController& third = Car({0, 1, 0}, 0, 3);
+  CarController& fourth = Car({2, 1, 0}, 0, 4);
+  auto& thirdHook = third.game_object().add_component<CheckOtherCarCollision>();
+  auto& fourthHook = fourth.game_object().add_component<CheckOtherCarCollision>();
+  fourthHook.CarTarget = &authored;
+  world.create_object("Game_Manager");  // a race scene: a missing target is reported
+  CarController& fifth = Car({4, 1, 0}, 0, 5);
+  auto& fifthHook = fifth.game_object().add_component<CheckOtherCarCollision>();
+  LogCatcher log;
+  Step();
+  EXPECT_EQ(thirdHook.CarTarget.get(), world.find("P3_Target_Part2"));
+  EXPECT_NE(thirdHook.CarTarget.get(), &p3);
+  EXPECT_EQ(fourthHook.CarTarget.get(), &authored) << "an authored target is kept";
+  EXPECT_EQ(fifthHook.CarTarget.get(), nullptr);
+  EXPECT_TRUE(log.Has({"CheckOtherCarCollision on", "CarTarget", "P5_Target_Part2"}));
+  thirdHook.ChangeCarTargetPosition(0.15f);
+  EXPECT_EQ(world.find("P3_Target_Part2")->transform.local_position(), Vector3(0.15f, 0, 0));
+}
 
 TEST_F(DrivingRulesTest, TheLastDiagonalHasTheLastWord) {
   // A wide wall ahead: the nose ray and both diagonals hit it; the one from wheel 1 counts.
@@ -540,6 +579,7 @@ TEST_P(SideBySideTest, WaitsASecondThenMakesRoomForThreeSeconds) {
   const bool offsets = GetParam();
   ai->allowRandomValues = offsets;
   CarController& car = CarOf(*ai);
+  car.Force = 200;  // strong enough for the whole drop of 80
   Step();
   EXPECT_TRUE(ai->IsTouchingCar_OnHisRight);
   EXPECT_EQ(ai->SecondCarOnRight.get(), &other->game_object());
@@ -574,6 +614,22 @@ TEST_P(SideBySideTest, WaitsASecondThenMakesRoomForThreeSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomValues, SideBySideTest, ::testing::Bool());
+
+TEST_F(SideBySideTest, MakingRoomSlowsACarWithoutEverTurningItsDriveAround) {
+  // Every car's force is below the drop of 80: it keeps half of its force instead.
+  for (const float F0 : {60.0f, 9.5f}) {
+    ai->StopCo();
+    CarController& car = CarOf(*ai);
+    car.Force = F0;
+    float lowest = F0;
+    for (int i = 0; i < 230; ++i) {  // the whole move, and into the wait of the next one
+      Step();
+      lowest = std::min(lowest, car.Force);
+    }
+    EXPECT_FLOAT_EQ(lowest, F0 * 0.5f) << "force " << F0;
+    EXPECT_EQ(car.Force, F0) << "given back at the end";
+  }
+}
 
 TEST_F(SideBySideTest, ARunningDecisionIsNotRestarted) {
   Step(30);

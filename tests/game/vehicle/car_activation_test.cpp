@@ -79,7 +79,7 @@ TEST_F(CarWorldTest, PauseThenResumeGivesBackTheExactVelocity) {
   CarController& car = SceneCar();
   Hold(KeyCode::UpArrow);
   Hold(KeyCode::RightArrow);
-  Step(40);
+  Step(60);
   const Vector3 velocity = car.rb->velocity();
   ASSERT_GT(glm::length(velocity), 1.0f);
 

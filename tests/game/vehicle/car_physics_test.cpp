@@ -51,14 +51,15 @@ TEST_P(CarTopSpeedTest, FullThrottleFromRestRisesToTheEffectiveTopSpeedAndNeverP
 
   SpeedProbe& probe = AttachProbe(world, car);
   Hold(KeyCode::UpArrow);
-  Step(150);
+  Step(500);
 
   const float top = c.expectedTopSpeed;
-  ASSERT_EQ(probe.speeds.size(), 150u);
+  ASSERT_EQ(probe.speeds.size(), 500u);
   const float highest = *std::max_element(probe.speeds.begin(), probe.speeds.end());
   EXPECT_LE(highest, top * (1.0f + 1e-6f));
-  // It gets there within two seconds and stays there while the throttle is held.
-  for (size_t i = 100; i < probe.speeds.size(); ++i) EXPECT_NEAR(probe.speeds[i], top, top * 1e-5f) << "step " << i;
+  // It builds up over seconds, gets there within nine and stays there while the throttle is held.
+  EXPECT_LT(probe.speeds[100], 0.9f * top);
+  for (size_t i = 450; i < probe.speeds.size(); ++i) EXPECT_NEAR(probe.speeds[i], top, top * 1e-5f) << "step " << i;
   // It rises rather than jumps: after a tenth of a second it is still well below the top.
   EXPECT_LT(probe.speeds[4], 0.5f * top);
 }
@@ -152,7 +153,7 @@ TEST_F(CarWorldTest, AWheelRayOnAWallStopsTheDriveAndTheRemainingWheels) {
   EXPECT_GT(blocked.Input_Acceleration, 0.9f);  // the throttle itself is pressed
   // Without its last wheel the blocked car leans and may drift sideways, but it is not driven forward.
   EXPECT_LT(std::fabs(blocked._localVelovity()), 0.1f);
-  EXPECT_GT(free._localVelovity(), 2.0f);
+  EXPECT_GT(free._localVelovity(), 0.8f);
 }
 
 TEST_F(CarWorldTest, HeldAtTheStartTheEngineRevsButTheCarNeitherDrivesNorTurns) {
@@ -171,8 +172,8 @@ TEST_F(CarWorldTest, HeldAtTheStartTheEngineRevsButTheCarNeitherDrivesNorTurns) 
   EXPECT_FLOAT_EQ(car.audio_->pitch, 0.5f + car.MaxAudioPitch);
 
   car.b_CountdownActivate = false;  // released
-  Step(50);
-  EXPECT_GT(Speed(car), 2.0f);
+  Step(100);
+  EXPECT_GT(Speed(car), 1.5f);
 }
 
 TEST_F(CarWorldTest, ReversingDrivesBackwardAtAQuarterForceAndInvertsTheSteering) {
