@@ -6,6 +6,8 @@
 //   pictures/menu/background.png, track_background.png, lock.png, coin.png
 //   pictures/menu/championship_01.png … _03.png   the championships' badges
 //   pictures/menu/medal.png, stamp.png            results-page decorations
+//   pictures/hud/arrow_left.png, arrow_right.png, pedal.png, brake.png, respawn.png, pause.png
+//                                 the touch controls' and pause button's icons
 // The output is the same on every run; the files are committed with the content.
 //
 //   vexo_make_pictures [--content DIR] [--out DIR]     (out defaults to the content folder)
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -82,6 +85,11 @@ int main(int argc, char** argv) {
                 menu_art::ChampionshipBadge(256, tier)) && ok;
     ok = Save(out, "pictures/menu/medal.png", menu_art::Medal(256)) && ok;
     ok = Save(out, "pictures/menu/stamp.png", menu_art::StampPlate(512, 256)) && ok;
+    using menu_art::TouchIcon;
+    for (const auto& [name, icon] : {std::pair{"arrow_left", TouchIcon::Left}, std::pair{"arrow_right", TouchIcon::Right},
+                                     std::pair{"pedal", TouchIcon::Accelerate}, std::pair{"brake", TouchIcon::Brake},
+                                     std::pair{"respawn", TouchIcon::Respawn}, std::pair{"pause", TouchIcon::Pause}})
+      ok = Save(out, std::string("pictures/hud/") + name + ".png", menu_art::TouchButtonIcon(128, icon)) && ok;
   } catch (const std::exception& e) {
     std::cerr << "vexo_make_pictures: error: " << e.what() << "\n";
     return 1;

@@ -172,3 +172,93 @@ engine::RgbaImage Coin(int size) {
 }
 
 }  // namespace menu_art
+
+namespace menu_art {
+
+engine::RgbaImage TouchButtonIcon(int size, TouchIcon icon) {
+  const float s = static_cast<float>(size);
+  const Vector2 c(0.5f * s, 0.5f * s);
+  raster::Canvas canvas(size, size);
+
+  // The plate: a soft drop shadow, the disc in the button's colour, a light rim. Pedals are
+  // coloured like the lights they stand for, so a thumb finds them without reading.
+  Color plate = raster::rgb(0x18203a);
+  if (icon == TouchIcon::Accelerate) plate = raster::rgb(0x1f7a3a);
+  if (icon == TouchIcon::Brake) plate = raster::rgb(0x9a2020);
+  {
+    raster::Canvas shadow(size, size);
+    raster::Shape disc;
+    disc.add_disc(c + Vector2(0.0f, 0.03f * s), 0.44f * s);
+    shadow.fill(disc, raster::with_alpha(Color{0, 0, 0, 1}, 0.45f));
+    shadow.blur(0.03f * s);
+    canvas.draw(shadow);
+  }
+  raster::Shape body;
+  body.add_disc(c, 0.44f * s);
+  canvas.fill(body, Vertical(raster::mix(plate, Color{1, 1, 1, 1}, 0.18f), plate, 0.06f * s, 0.94f * s));
+  raster::Shape rim;
+  std::vector<Vector2> ring;
+  for (int i = 0; i < 64; ++i) {
+    const float a = 2.0f * engine::kPi * static_cast<float>(i) / 64.0f;
+    ring.push_back(c + Vector2(std::cos(a), std::sin(a)) * (0.425f * s));
+  }
+  rim.add_polyline(ring, 0.03f * s, true);
+  canvas.fill(rim, raster::with_alpha(Color{1, 1, 1, 1}, 0.55f));
+
+  // The sign, white.
+  const Color ink{1.0f, 1.0f, 1.0f, 1.0f};
+  raster::Shape sign;
+  auto arrow = [&](float dir) {  // dir +1 points right
+    const Vector2 tip = c + Vector2(dir * 0.24f * s, 0.0f);
+    const Vector2 back_top = c + Vector2(-dir * 0.02f * s, -0.2f * s), back_bottom = c + Vector2(-dir * 0.02f * s, 0.2f * s);
+    const Vector2 head[3] = {tip, back_top, back_bottom};
+    sign.add_convex(head);
+    sign.add_rect({dir > 0 ? c.x - 0.22f * s : c.x, c.y - 0.07f * s}, {0.22f * s, 0.14f * s});
+  };
+  switch (icon) {
+    case TouchIcon::Left: arrow(-1.0f); break;
+    case TouchIcon::Right: arrow(1.0f); break;
+    case TouchIcon::Accelerate:
+    case TouchIcon::Brake: {
+      // A pedal seen from the driver's seat: a plate with grip ribs, narrow for the throttle,
+      // wide for the brake.
+      const float half_w = (icon == TouchIcon::Accelerate ? 0.13f : 0.2f) * s;
+      const float half_h = (icon == TouchIcon::Accelerate ? 0.24f : 0.17f) * s;
+      raster::Shape pedal;
+      AddRoundRect(pedal, c - Vector2(half_w, half_h), c + Vector2(half_w, half_h), 0.05f * s);
+      canvas.fill(pedal, ink);
+      raster::Shape ribs;
+      for (int i = 0; i < 4; ++i) {
+        const float y = c.y - half_h + (static_cast<float>(i) + 1.0f) * (2.0f * half_h / 5.0f);
+        ribs.add_segment({c.x - half_w * 0.7f, y}, {c.x + half_w * 0.7f, y}, 0.025f * s);
+      }
+      canvas.fill(ribs, raster::with_alpha(plate, 0.9f));
+      break;
+    }
+    case TouchIcon::Respawn: {
+      // A circular arrow: three quarters of a ring and a head at its end.
+      std::vector<Vector2> arc;
+      const float r = 0.2f * s;
+      for (int i = 0; i <= 24; ++i) {
+        const float a = (-60.0f + 270.0f * static_cast<float>(i) / 24.0f) * engine::kDeg2Rad;
+        arc.push_back(c + Vector2(std::cos(a), std::sin(a)) * r);
+      }
+      sign.add_polyline(arc, 0.07f * s, false);
+      const float end = -60.0f * engine::kDeg2Rad;
+      const Vector2 at = c + Vector2(std::cos(end), std::sin(end)) * r;
+      const Vector2 along(std::sin(end), -std::cos(end));  // against the arc's direction of drawing
+      const Vector2 out(std::cos(end), std::sin(end));
+      const Vector2 head[3] = {at + along * (0.14f * s), at + out * (0.11f * s), at - out * (0.11f * s)};
+      sign.add_convex(head);
+      break;
+    }
+    case TouchIcon::Pause:
+      sign.add_rect({c.x - 0.14f * s, c.y - 0.18f * s}, {0.1f * s, 0.36f * s});
+      sign.add_rect({c.x + 0.04f * s, c.y - 0.18f * s}, {0.1f * s, 0.36f * s});
+      break;
+  }
+  if (!sign.empty()) canvas.fill(sign, ink);
+  return canvas.to_image();
+}
+
+}  // namespace menu_art

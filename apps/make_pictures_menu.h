@@ -23,4 +23,9 @@ engine::RgbaImage Medal(int size);
 /// burst, near-white so that the Image colour tints it and a text on top reads well.
 engine::RgbaImage StampPlate(int width, int height);
 
+/// The touch controls' and pause button's icons: a white sign on a round plate with a light rim.
+enum class TouchIcon { Left, Right, Accelerate, Brake, Respawn, Pause };
+/// One icon, `size` pixels square, transparent around the plate.
+engine::RgbaImage TouchButtonIcon(int size, TouchIcon icon);
+
 }  // namespace menu_art

@@ -26,6 +26,13 @@ ACCENT = [1.0, 0.58, 0.12, 1.0]
 GOLD = [1.0, 0.82, 0.25, 1.0]
 PANEL = [0.05, 0.07, 0.12, 0.82]
 PANEL_SOFT = [0.05, 0.07, 0.12, 0.55]
+# Rounded corners of cards and buttons, a faint rim on buttons, a soft shadow under big texts
+# (canvas units; the Image and Text fields of the same names).
+CORNER = 12
+BUTTON_CORNER = 14
+BUTTON_RIM = [1.0, 1.0, 1.0, 0.14]
+TITLE_SIZE = 30  # texts this size and up get the shadow
+SHADOW = {"shadowColor": [0.0, 0.0, 0.0, 0.55], "shadowOffset": [0, -2]}
 BUTTON_COLORS = {
     "normalColor": [0.14, 0.17, 0.26, 0.95],
     "highlightedColor": [0.24, 0.29, 0.42, 1.0],
@@ -122,7 +129,15 @@ def text_comp(text, size=22, color=INK, align="MiddleCenter", bold=False):
     f = {"text": text, "fontSize": size, "color": color, "alignment": align}
     if bold:
         f["fontStyle"] = "Bold"
+    if size >= TITLE_SIZE:
+        f.update(SHADOW)
     return {"type": "Text", "fields": f}
+
+
+def pinned(r):
+    """Whether a rectangle has one anchor point (a card of its own size, not a stretched band)."""
+    f = r["fields"]
+    return f["anchorMin"] == f["anchorMax"]
 
 
 def image_comp(color=(1, 1, 1, 1), sprite=None, raycast=True, preserve=False, **extra):
@@ -154,12 +169,18 @@ def label(sc, parent, name, text, r, size=22, color=INK, align="MiddleCenter", b
     return sc.obj(name, parent, [r, text_comp(text, size, color, align, bold)], active=active)
 
 
-def panel(sc, parent, name, r, color=PANEL, sprite=None, active=True):
-    return sc.obj(name, parent, [r, image_comp(color, sprite, raycast=False)], active=active)
+def panel(sc, parent, name, r, color=PANEL, sprite=None, active=True, radius=None):
+    """A backing rectangle; plain-colour cards of their own size get round corners (radius None),
+    bands stretched over their parent and pictures keep square ones unless a radius is given."""
+    if radius is None:
+        radius = CORNER if pinned(r) and not sprite else 0
+    extra = {"cornerRadius": radius} if radius else {}
+    return sc.obj(name, parent, [r, image_comp(color, sprite, raycast=False, **extra)], active=active)
 
 
 def button(sc, parent, name, caption, r, on_click=(), size=24, active=True, interactable=True):
-    b = sc.obj(name, parent, [r, image_comp(), {"type": "Button", "fields": {
+    plate = image_comp(cornerRadius=BUTTON_CORNER, borderWidth=2, borderColor=BUTTON_RIM)
+    b = sc.obj(name, parent, [r, plate, {"type": "Button", "fields": {
         "interactable": interactable, "colors": dict(BUTTON_COLORS), "onClick": list(on_click)}}], active=active)
     label(sc, b, name + "_Label", caption, stretch(), size=size, bold=True)
     return b
@@ -881,9 +902,40 @@ def build_menu():
     return sc
 
 
+def round_cards(roots, radius=CORNER):
+    """The pages' look in one pass: every plain see-through card (an Image with no picture and no
+    fill, at least 16 units each way, either pinned to one anchor point or filling a parent that
+    is) gets round corners, unless its maker chose a radius. Bands and shades stretched over a page
+    keep square corners."""
+    def rect_of(o):
+        for c in o["components"]:
+            if c["type"] == "RectTransform":
+                return c.get("fields", {})
+        return None
+
+    def pinned_card(r):
+        return r is not None and r.get("anchorMin") == r.get("anchorMax") and min(r.get("sizeDelta", [0, 0])) >= 16
+
+    def visit(o, parent_rect):
+        kinds = {c["type"]: c.get("fields", {}) for c in o["components"]}
+        f, r = kinds.get("Image"), rect_of(o)
+        if (f is not None and r is not None and "cornerRadius" not in f and not f.get("sprite")
+                and f.get("type") != "Filled" and "Button" not in kinds and f.get("color", [1, 1, 1, 1])[3] < 1.0):
+            fills_parent = (r.get("anchorMin") == [0, 0] and r.get("anchorMax") == [1, 1]
+                            and r.get("sizeDelta") in ([0, 0], [0.0, 0.0]))
+            if pinned_card(r) or (fills_parent and pinned_card(parent_rect)):
+                f["cornerRadius"] = radius
+        for ch in o.get("children", []):
+            visit(ch, r)
+
+    for root in roots:
+        visit(root, None)
+
+
 def main():
-    build_start().write(os.path.join(CONTENT, "scenes", "start.json"))
-    build_menu().write(os.path.join(CONTENT, "scenes", "menu.json"))
+    for sc, name in ((build_start(), "start.json"), (build_menu(), "menu.json")):
+        round_cards(sc.roots)
+        sc.write(os.path.join(CONTENT, "scenes", name))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,8 @@ Track_01's interface, so run the track builder afterwards and commit all of it:
     python3 scripts/build_race_pages.py && python3 scripts/build_track_scenes.py   (stdlib only)
 
 Pages of the track canvas's page manager that this builder writes, by number:
+   5 "Page_Race"              the race view's heads-up display, one group per player, and the
+                              touch layer's look (build_race_hud.py)
    0 "Page_Pause"             pause: resume, volume and sound, controls, restart, main menu
    2 "Page_Controls"          key and pad rebinding for both players (build_pause_pages.py)
    6 "Page_ResultArcade"      arcade result: placing, coins, a table of every car, restart / menu
@@ -39,6 +41,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from build_menu_scenes import (ACCENT, BUTTON_COLORS, DIM, GOLD, INK, action, button, comp, image_comp,  # noqa: E402
                                label, nav, panel, pulse, rect, ref, stretch)
 import build_pause_pages as pause  # noqa: E402
+import build_race_hud as hud  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -426,7 +429,9 @@ def build(scene):
     canvas["children"] = kept
     entry = one(kept, ENTRY_PAGE, where)
     entry["children"] = [o for o in entry.get("children", []) if o["name"] not in ENTRY_DECOR]
-    highest = max(o["id"] for r in roots for o in walk(r))
+    # The race page and its layout object number their own objects (build_race_hud.py).
+    hud_ids = {o["id"] for p in kept if p["name"] == hud.PAGE for o in walk(p)}
+    highest = max(o["id"] for r in roots if r["name"] != hud.LAYOUT_OBJECT for o in walk(r) if o["id"] not in hud_ids)
 
     everything = [o for r in roots for o in walk(r)]
     loader = one(everything, "LoadAScene", where)
@@ -439,6 +444,7 @@ def build(scene):
                          (where, LOADING_NUMBER, CANVAS))
 
     ids = Ids(highest + 1)
+    hud.build(scene, ids, canvas, everything, game_manager)
     holder = {"children": []}  # the pages are made here, then put in their places
     event_system = one(everything, "EventSystem", where)
     pause_manager = one(everything, "PauseManager", where)

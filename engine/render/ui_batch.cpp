@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/line_graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_raycast.h"
@@ -87,14 +88,15 @@ class BatchWriter {
   }
 
   /// Glyph quads from a text layout, each in its run's colour.
-  void glyphs(const TextLayout& layout, const std::vector<Color>& run_colors) {
+  void glyphs(const TextLayout& layout, const std::vector<Color>& run_colors, Vector2 offset = {0.0f, 0.0f}) {
     if (layout.glyphs.empty()) return;
     use(UiTexture::Font);
+    const float dx = offset.x, dy = offset.y;
     for (const GlyphQuad& q : layout.glyphs) {
-      polygon({{{q.x0 + q.slant_bottom, q.y0}, {q.u0, q.v1}},
-               {{q.x1 + q.slant_bottom, q.y0}, {q.u1, q.v1}},
-               {{q.x1 + q.slant_top, q.y1}, {q.u1, q.v0}},
-               {{q.x0 + q.slant_top, q.y1}, {q.u0, q.v0}}},
+      polygon({{{q.x0 + q.slant_bottom + dx, q.y0 + dy}, {q.u0, q.v1}},
+               {{q.x1 + q.slant_bottom + dx, q.y0 + dy}, {q.u1, q.v1}},
+               {{q.x1 + q.slant_top + dx, q.y1 + dy}, {q.u1, q.v0}},
+               {{q.x0 + q.slant_top + dx, q.y1 + dy}, {q.u0, q.v0}}},
               run_colors[q.run]);
     }
   }
@@ -174,7 +176,42 @@ std::vector<Vector2> fill_polygon(const Image& image) {
   return poly;
 }
 
-void draw_image(BatchWriter& out, const Image& image, Rect rect, const Color& color, SpriteCache* sprites) {
+// The outline of `r` with corners rounded by `radius` (capped at half the shorter side), counter-
+// clockwise from the bottom-left corner's arc; always kCornerSteps + 1 points per corner, so two
+// outlines of one rectangle pair up point by point (the border ring relies on it).
+constexpr int kCornerSteps = 6;
+std::vector<Vector2> rounded_outline(const Rect& r, float radius) {
+  radius = std::clamp(radius, 0.0f, 0.5f * std::min(r.width, r.height));
+  const Vector2 centres[4] = {{r.x + radius, r.y + radius},
+                              {r.x + r.width - radius, r.y + radius},
+                              {r.x + r.width - radius, r.y + r.height - radius},
+                              {r.x + radius, r.y + r.height - radius}};
+  std::vector<Vector2> out;
+  out.reserve(4 * (kCornerSteps + 1));
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= kCornerSteps; ++i) {
+      const float a = (180.0f + 90.0f * static_cast<float>(c) + 90.0f * static_cast<float>(i) / kCornerSteps) * kDeg2Rad;
+      out.push_back(centres[c] + Vector2(std::cos(a), std::sin(a)) * radius);
+    }
+  return out;
+}
+
+// A ring of `width` pixels just inside the (rounded) edge of `r`.
+void draw_border(BatchWriter& out, const Rect& r, float radius, float width, const Color& color) {
+  width = std::min(width, 0.5f * std::min(r.width, r.height));
+  if (!(width > 0.0f) || color.a <= 0.0f) return;
+  const std::vector<Vector2> outer = rounded_outline(r, radius);
+  const Rect in{r.x + width, r.y + width, r.width - 2.0f * width, r.height - 2.0f * width};
+  const std::vector<Vector2> inner = rounded_outline(in, std::max(radius - width, 0.0f));
+  out.use(UiTexture::White);
+  for (std::size_t i = 0; i < outer.size(); ++i) {
+    const std::size_t j = (i + 1) % outer.size();
+    out.polygon({{outer[i], {0, 0}}, {outer[j], {0, 0}}, {inner[j], {0, 0}}, {inner[i], {0, 0}}}, color);
+  }
+}
+
+void draw_image(BatchWriter& out, const Image& image, Rect rect, const Color& color, SpriteCache* sprites,
+                float pixels_per_unit) {
   const SpriteImage* picture = nullptr;
   bool textured = !image.sprite.empty();
   if (textured && sprites) {
@@ -193,17 +230,60 @@ void draw_image(BatchWriter& out, const Image& image, Rect rect, const Color& co
       rect.height = h;
     }
   }
-  const std::vector<Vector2> poly = fill_polygon(image);
-  if (poly.size() < 3) return;
+  const bool rounded = image.cornerRadius > 0.0f && image.type != ImageType::Filled;
+  const float radius = rounded ? image.cornerRadius * pixels_per_unit : 0.0f;
   std::vector<Corner> corners;
-  corners.reserve(poly.size());
-  for (const Vector2& n : poly) corners.push_back({{rect.x + n.x * rect.width, rect.y + n.y * rect.height}, {n.x, 1.0f - n.y}});
-  if (textured) {
-    out.use(UiTexture::Sprite, image.sprite);
+  if (rounded && rect.width > 0.0f && rect.height > 0.0f) {
+    for (const Vector2& p : rounded_outline(rect, radius))
+      corners.push_back({p, {(p.x - rect.x) / rect.width, 1.0f - (p.y - rect.y) / rect.height}});
   } else {
-    out.use(UiTexture::White);
+    const std::vector<Vector2> poly = fill_polygon(image);
+    corners.reserve(poly.size());
+    for (const Vector2& n : poly)
+      corners.push_back({{rect.x + n.x * rect.width, rect.y + n.y * rect.height}, {n.x, 1.0f - n.y}});
   }
-  out.polygon(corners, color);
+  if (corners.size() >= 3) {
+    if (textured) {
+      out.use(UiTexture::Sprite, image.sprite);
+    } else {
+      out.use(UiTexture::White);
+    }
+    out.polygon(corners, color);
+  }
+  if (image.borderWidth > 0.0f && image.type != ImageType::Filled) {
+    Color border = image.borderColor;
+    border.a *= color.a;
+    draw_border(out, rect, radius, image.borderWidth * pixels_per_unit, border);
+  }
+}
+
+// A LineGraphic: one quad per segment and a small disc at every point, so corners join smoothly.
+void draw_line(BatchWriter& out, const LineGraphic& line, const Rect& rect, const Color& color, float pixels_per_unit) {
+  const std::size_t n = line.points.size();
+  const float half = 0.5f * line.lineWidth * pixels_per_unit;
+  if (n < 2 || !(half > 0.0f)) return;
+  std::vector<Vector2> p;
+  p.reserve(n);
+  for (const Vector2& f : line.points) p.push_back({rect.x + f.x * rect.width, rect.y + f.y * rect.height});
+  out.use(UiTexture::White);
+  const std::size_t segments = line.closed ? n : n - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Vector2 a = p[i], b = p[(i + 1) % n];
+    const Vector2 d = b - a;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (!(len > 0.0f)) continue;
+    const Vector2 side = Vector2(-d.y, d.x) * (half / len);
+    out.polygon({{a - side, {0, 0}}, {b - side, {0, 0}}, {b + side, {0, 0}}, {a + side, {0, 0}}}, color);
+  }
+  constexpr int kJoinSides = 8;
+  for (const Vector2& c : p) {
+    std::vector<Corner> disc;
+    for (int k = 0; k < kJoinSides; ++k) {
+      const float a = 2.0f * kPi * static_cast<float>(k) / kJoinSides;
+      disc.push_back({c + Vector2(std::cos(a), std::sin(a)) * half, {0, 0}});
+    }
+    out.polygon(disc, color);
+  }
 }
 
 // ---- texts
@@ -217,6 +297,12 @@ Vector2 element_scale(const GameObject& object, const Canvas& canvas, Vector2 sc
       s *= Vector2(std::fabs(l.x), std::fabs(l.y));
     }
   return s * canvas.scale_for(screen_size);
+}
+
+// Pixels per canvas unit for lengths that have no direction (radii, widths).
+float unit_pixels(const GameObject& object, const Canvas& canvas, Vector2 screen_size) {
+  const Vector2 s = element_scale(object, canvas, screen_size);
+  return std::min(s.x, s.y);
 }
 
 void draw_text(BatchWriter& out, const Text& text, const Rect& rect, Vector2 scale, const Color& tint, float alpha,
@@ -237,7 +323,24 @@ void draw_text(BatchWriter& out, const Text& text, const Rect& rect, Vector2 sca
   s.scale = scale;
   s.line_spacing = text.lineSpacing;
   s.base_size = text.fontSize;
-  out.glyphs(font.layout(runs, s), colors);
+  const TextLayout layout = font.layout(runs, s);
+  // Shadow and outline under the text: the whole layout again, shifted, in one colour each.
+  auto under = [&](Color c, Vector2 offset) {
+    c = with_alpha_times(c, alpha * tint.a);
+    if (c.a <= 0.0f) return;
+    out.glyphs(layout, std::vector<Color>(colors.size(), c), offset);
+  };
+  const float unit = std::min(scale.x, scale.y);
+  if (text.shadowOffset.x != 0.0f || text.shadowOffset.y != 0.0f) under(text.shadowColor, text.shadowOffset * scale);
+  if (text.outlineWidth > 0.0f) {
+    // Eight shifted copies read as an even rim at the sizes a HUD uses.
+    const float w = text.outlineWidth * unit;
+    constexpr float kDiagonal = 0.7071f;
+    for (const Vector2 d : {Vector2(1, 0), Vector2(-1, 0), Vector2(0, 1), Vector2(0, -1), Vector2(kDiagonal, kDiagonal),
+                            Vector2(-kDiagonal, kDiagonal), Vector2(kDiagonal, -kDiagonal), Vector2(-kDiagonal, -kDiagonal)})
+      under(text.outlineColor, d * w);
+  }
+  out.glyphs(layout, colors);
 }
 
 // The open list of a dropdown: one row per option the size of the dropdown, the current
@@ -332,7 +435,11 @@ UiBatch build_ui_batch(const World& world, Vector2 screen_size, const FontAtlas&
     for (const auto& c : object.components()) {
       if (c->is_destroyed() || !c->enabled()) continue;
       if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-        draw_image(out, *image, e.screen_rect, with_alpha_times(image->color * tint, alpha), sprites);
+        draw_image(out, *image, e.screen_rect, with_alpha_times(image->color * tint, alpha), sprites,
+                   unit_pixels(object, *e.canvas, screen_size));
+      } else if (const auto* line = dynamic_cast<const LineGraphic*>(c.get())) {
+        draw_line(out, *line, e.screen_rect, with_alpha_times(line->color * tint, alpha),
+                  unit_pixels(object, *e.canvas, screen_size));
       } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
         draw_text(out, *text, e.screen_rect, element_scale(object, *e.canvas, screen_size), tint, alpha, font);
       } else if (const auto* dropdown = dynamic_cast<const Dropdown*>(c.get()); dropdown && dropdown->is_expanded()) {

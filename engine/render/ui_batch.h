@@ -23,9 +23,14 @@
 //   fitted with preserveAspect when a SpriteCache is given). Filled images
 //   show only fillAmount of it: Horizontal and Vertical exactly, the radial
 //   fills as a fan sweeping the rectangle. Sliced and Tiled draw as Simple.
+//   A cornerRadius rounds the quad into a convex polygon (the sprite mapped
+//   over the whole rectangle); a borderWidth adds a ring of borderColor
+//   inside the edge. Both are canvas units, scaled like the text.
+// - LineGraphic: a quad per segment and a small disc per point.
 // - Text: one quad per glyph, each in its rich-text run's colour, sized by the
 //   canvas scale (and the elements' local scales), aligned in the rectangle.
-//   Texts do not wrap. A `font` naming another file than the atlas's faces is
+//   Texts do not wrap. A shadow (shadowOffset) and an outline (eight copies
+//   shifted by outlineWidth) are drawn under the text. A `font` naming another file than the atlas's faces is
 //   reported once and drawn in the atlas's face.
 // - The graphics a widget tints (targetGraphic, or the widget's own object)
 //   have their colours multiplied by the widget's state colour

@@ -8,6 +8,11 @@
 // 1 top-left, 2 top-right, 3 bottom-right for Radial90), clockwise unless
 // fillClockwise is off. With preserveAspect the picture keeps its proportions
 // inside the rectangle. With raycastTarget the image stops pointers.
+//
+// cornerRadius rounds the corners of a Simple (or Sliced, Tiled) image by that many canvas
+// units (capped at half the shorter side; a square with half its side is a disc); filled
+// images keep square corners. borderWidth draws a ring of borderColor that wide just inside
+// the edge, following the rounded corners (the image's alpha applies to it too).
 
 #include <string>
 
@@ -40,6 +45,9 @@ class Image : public Component {
   bool fillClockwise = true;
   float fillAmount = 1.0f;  ///< 0…1 (checked when a scene loads)
   bool raycastTarget = true;
+  float cornerRadius = 0.0f;  ///< canvas units; 0: square corners
+  Color borderColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float borderWidth = 0.0f;   ///< canvas units; 0: no border
 
   template <class V>
   void fields(V& v) {
@@ -52,6 +60,9 @@ class Image : public Component {
     v("fillClockwise", fillClockwise);
     v("fillAmount", fillAmount);
     v("raycastTarget", raycastTarget);
+    v("cornerRadius", cornerRadius);
+    v("borderColor", borderColor);
+    v("borderWidth", borderWidth);
   }
 
   /// Sets fillAmount, clamped to 0…1.

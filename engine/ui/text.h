@@ -65,6 +65,13 @@ class Text : public Component {
   float lineSpacing = 1.0f;
   bool richText = true;
   bool raycastTarget = false;  ///< labels let pointers through to the widget behind unless asked
+  // Legibility over a busy picture (the race views): an outline of outlineWidth canvas units
+  // around every glyph and a copy of the text shifted by shadowOffset (y up), both drawn under
+  // the text in their own colours times the text's alpha. Width 0 and offset (0, 0) draw nothing.
+  Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float outlineWidth = 0.0f;
+  Color shadowColor{0.0f, 0.0f, 0.0f, 0.6f};
+  Vector2 shadowOffset{0.0f, 0.0f};
 
   template <class V>
   void fields(V& v) {
@@ -77,6 +84,10 @@ class Text : public Component {
     v("lineSpacing", lineSpacing);
     v("richText", richText);
     v("raycastTarget", raycastTarget);
+    v("outlineColor", outlineColor);
+    v("outlineWidth", outlineWidth);
+    v("shadowColor", shadowColor);
+    v("shadowOffset", shadowOffset);
   }
 
   /// The runs to draw: the markup's runs when richText is on, else the whole string in one run.

@@ -60,6 +60,8 @@ void check_values(const Place& at, Component& c) {
     check_range(at, "fillAmount", image->fillAmount, 0.0f, 1.0f);
     if (image->fillOrigin < 0 || image->fillOrigin > 3)
       at.fail("fillOrigin", std::to_string(image->fillOrigin) + " is outside 0 to 3");
+    if (!(image->cornerRadius >= 0.0f)) at.fail("cornerRadius", "must not be negative");
+    if (!(image->borderWidth >= 0.0f)) at.fail("borderWidth", "must not be negative");
   } else if (auto* slider = dynamic_cast<Slider*>(&c)) {
     if (slider->minValue > slider->maxValue)
       at.fail("minValue", num(slider->minValue) + " is above maxValue " + num(slider->maxValue));
@@ -80,6 +82,7 @@ void check_values(const Place& at, Component& c) {
     check_range(at, "alpha", group->alpha, 0.0f, 1.0f);
   } else if (auto* text = dynamic_cast<Text*>(&c)) {
     if (text->fontSize < 1) at.fail("fontSize", "must be at least 1");
+    if (!(text->outlineWidth >= 0.0f)) at.fail("outlineWidth", "must not be negative");
   } else if (auto* es = dynamic_cast<EventSystem*>(&c)) {
     if (!(es->inputActionsPerSecond > 0.0f)) at.fail("inputActionsPerSecond", "must be above 0");
     if (!(es->repeatDelay >= 0.0f)) at.fail("repeatDelay", "must not be negative");

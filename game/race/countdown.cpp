@@ -53,6 +53,7 @@ void Countdown::F_Countdown() {
     // j leaves 0…n−1 only on a frame of zero length at the very start (label n).
     if (j >= 0 && j < n) {
       txt_Countdown->text = list_Txt[j];
+      if (txt_Countdown_P2) txt_Countdown_P2->text = list_Txt[j];
       if (_audio && j < static_cast<int>(list_Audio.size()) && !list_Audio[j].empty()) {
         _audio->clip = list_Audio[j];
         _audio->play();
@@ -61,6 +62,7 @@ void Countdown::F_Countdown() {
     }
   } else if (txt_Countdown && s != LastTimer) {
     txt_Countdown->text.clear();
+    if (txt_Countdown_P2) txt_Countdown_P2->text.clear();
     // A frame of a second or more can jump over label "0": the cars are released as the
     // timer passes zero instead, so the race never stays held.
     if (Timer < 0.0f) Release();

@@ -29,6 +29,8 @@ class Countdown : public engine::Component {
   float Timer = 0.0f;                ///< seconds left; set to the number of texts on start
   std::string LastTimer;             ///< the seconds label of the previous step
   engine::Ref<engine::Text> txt_Countdown;  ///< where the texts are shown (required)
+  /// Optional: a second text showing the same (player 2's half of a split screen).
+  engine::Ref<engine::Text> txt_Countdown_P2;
   std::vector<std::string> list_Txt;        ///< the texts in order; the last one releases the cars
   std::vector<std::string> list_Audio;      ///< one clip per text (sound file path), "" plays nothing
   engine::Ref<engine::AudioSource> _audio;  ///< the object's own audio source, taken on start
@@ -41,6 +43,7 @@ class Countdown : public engine::Component {
     v("Timer", Timer);
     v("LastTimer", LastTimer);
     v("txt_Countdown", txt_Countdown);
+    v("txt_Countdown_P2", txt_Countdown_P2);
     v("list_Txt", list_Txt);
     v("list_Audio", list_Audio);
     v("_audio", _audio);
