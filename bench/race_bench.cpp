@@ -36,8 +36,8 @@ std::unique_ptr<engine::World> open_race(int cars) {
   for (int n = 5; n <= cars; ++n) {
     const int row = (n - 5) / 2;
     const float x = (n % 2) ? -1.0f : 1.0f;
-    // The race manager looks up "Start_Position_0" followed by the slot number, whatever its size.
-    auto& start = world->create_object("Start_Position_0" + std::to_string(n));
+    // The race manager names its start places with two digits: "Start_Position_05", "…_12".
+    auto& start = world->create_object((n < 10 ? "Start_Position_0" : "Start_Position_") + std::to_string(n));
     start.transform.set_position({x, 0.0f, -16.0f - 2.0f * row});
     auto& target = world->create_object("P" + std::to_string(n) + "_Target");
     target.transform.set_position({0, 0, -24});

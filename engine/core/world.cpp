@@ -30,6 +30,7 @@ World::~World() {
   runners_.clear();
   physics_.reset();  // before the objects: bodies and colliders then find no physics world
   components_.clear();
+  unstarted_.clear();
   objects_.clear();
 }
 
@@ -48,11 +49,17 @@ GameObject& World::create_object(std::string name, GameObject* parent) {
   return ref;
 }
 
-void World::register_component(Component& c) { components_.push_back(&c); }
+void World::register_component(Component& c) {
+  components_.push_back(&c);
+  unstarted_.push_back(&c);
+}
 
 void World::adopt_object(std::unique_ptr<GameObject> o) {
   o->world_ = this;
-  for (auto& c : o->components_) components_.push_back(c.get());
+  for (auto& c : o->components_) {
+    components_.push_back(c.get());
+    unstarted_.push_back(c.get());
+  }
   objects_.push_back(std::move(o));
 }
 
@@ -181,6 +188,7 @@ void World::flush_destroyed() {
     return !r->running && (r->stopped || r->done || r->owner->is_destroyed());
   });
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(unstarted_, [](Component* c) { return c->destroyed_; });
   for (auto& o : objects_) {
     if (o->destroyed_) continue;
     std::erase_if(o->children_, [](GameObject* c) { return c->destroyed_; });
@@ -307,13 +315,18 @@ void World::resume_end_of_frame() {
 // ---------------------------------------------------------------- frame loop
 
 void World::start_pending() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  // Only the components not started yet are looked at, in creation order (those an on_start
+  // creates are appended and looked at in the same pass); the ones still waiting stay listed.
+  size_t kept = 0;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Component* c = unstarted_[i];
     if (!c->started_ && c->created_ && c->is_active_and_enabled()) {
       c->started_ = true;
       c->on_start();
     }
+    if (!c->started_) unstarted_[kept++] = c;
   }
+  unstarted_.resize(kept);
 }
 
 void World::run_fixed_steps() {

@@ -150,6 +150,7 @@ class World {
   WorldConfig config_;
   ObjectTree objects_;
   std::vector<Component*> components_;  // creation order
+  std::vector<Component*> unstarted_;   // the ones not started yet, creation order
   std::vector<std::unique_ptr<SequenceRunner>> runners_;
   std::vector<System*> systems_;
   bool destroy_pending_ = false;

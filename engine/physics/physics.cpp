@@ -47,10 +47,12 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/triangle_ray_tree.h"
 
 namespace engine {
 
@@ -64,6 +66,8 @@ constexpr float kFriction = 0.6f;
 constexpr float kDefaultMargin = 0.04f;
 constexpr float kLongestRay = 1.0e5f;
 constexpr float kAllowedSweepPenetration = 0.04f;
+/// Distance past the closest ray hit so far beyond which a static shape's bounds are not entered.
+constexpr float kConvexRaySlack = 0.05f;
 
 btVector3 bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion bt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -129,6 +133,7 @@ struct ColliderRecord {
   std::vector<int> mesh_indices;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::unique_ptr<btCollisionShape> shape;
+  TriangleRayTree ray_tree;  ///< static meshes: the tree rays are cast against
   ShapeDesc built;
   bool has_built = false;
   bool mesh_under_body_reported = false;
@@ -350,6 +355,15 @@ struct Physics::Impl {
   Impl() {
     gCalculateCombinedFrictionCallback = &average_friction;
     for (uint32_t& row : rows) row = 0xffffffffu;
+    // The step's lists are kept between steps; room for a busy race up front, so that a
+    // step that meets more contacts than any before does not allocate mid-race.
+    refs.reserve(256);
+    contacts.reserve(1024);
+    pairs.reserve(256);
+    prev_pairs.reserve(256);
+    triggers.reserve(256);
+    prev_triggers.reserve(256);
+    scratch.contacts.reserve(64);
     build_world();
   }
   ~Impl();
@@ -369,6 +383,23 @@ struct Physics::Impl {
   bool registered_since_sync = false;
   uint32_t rows[32];
   bool readd_all = false;
+
+  /// What rays are cast against: every collision object in the world, triggers apart, each
+  /// with the tree of a static mesh. Made again when objects join or leave the world.
+  struct RayTarget {
+    btCollisionObject* object;
+    const physics_detail::TriangleRayTree* tree;  ///< a static mesh's, else nullptr (Bullet's own test)
+    bool fixed;  ///< static: its broadphase bounds hold its shape as it is now
+  };
+  std::vector<RayTarget> ray_solids, ray_triggers;
+  bool ray_targets_stale = true;
+  /// Objects beyond this many are picked through Bullet's broadphase trees instead of the lists.
+  static constexpr size_t kRayListLimit = 32;
+  btAlignedObjectArray<const btDbvtNode*> ray_stack;  ///< kept: the broadphase walk's stack
+  void collect_ray_targets();
+  static const physics_detail::TriangleRayTree* ray_tree_of(const btCollisionObject* o);
+  template <class Callback>
+  void cast_ray(const btVector3& from, const btVector3& to, bool triggers, Callback& cb);
 
   std::vector<ManifoldRef> refs;
   std::vector<RawContact> contacts;
@@ -464,6 +495,7 @@ void Physics::Impl::build_world() {
   dynamics->setGravity(btVector3(0, 0, 0));
   // Static objects never move unless this file moves them (and then updates their bounds).
   dynamics->setForceUpdateAllAabbs(false);
+  ray_targets_stale = true;
 }
 
 void Physics::Impl::drop_world() {
@@ -685,6 +717,7 @@ void Physics::Impl::place_own(ColliderRecord& c, Kind kind, BodyRecord* follow) 
     c.object->setWorldTransform(to_bt(pose));
     c.object->setInterpolationWorldTransform(to_bt(pose));
     dynamics->addCollisionObject(c.object.get(), group_of(layer), mask_of(layer));
+    ray_targets_stale = true;
     // A static object is left alone by the per-step bound updates; a follower moves every step.
     c.object->forceActivationState(follow ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.in_world = true;
@@ -700,6 +733,7 @@ void Physics::Impl::place_own(ColliderRecord& c, Kind kind, BodyRecord* follow) 
 
 void Physics::Impl::remove_own(ColliderRecord& c) {
   dynamics->removeCollisionObject(c.object.get());
+  ray_targets_stale = true;
   c.in_world = false;
 }
 
@@ -720,6 +754,7 @@ bool Physics::Impl::build_shape(ColliderRecord& c, const ShapeDesc& d) {
   if (c.compound_owner) detach_child(c);
   c.shape.reset();
   c.mesh.reset();
+  c.ray_tree.clear();
   c.built = d;
   c.has_built = true;
   const Collider& col = *c.collider;
@@ -779,6 +814,7 @@ bool Physics::Impl::build_shape(ColliderRecord& c, const ShapeDesc& d) {
           static_cast<int>(c.mesh_indices.size() / 3), c.mesh_indices.data(), static_cast<int>(3 * sizeof(int)),
           static_cast<int>(m.vertices.size()), c.mesh_vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
       c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true, true);
+      c.ray_tree.build(c.mesh_vertices, c.mesh_indices);
       break;
     }
   }
@@ -858,12 +894,14 @@ void Physics::Impl::apply_mass_and_kind(BodyRecord& b) {
 void Physics::Impl::add_body(BodyRecord& b) {
   b.layer = b.rb->game_object().layer();
   dynamics->addRigidBody(b.body.get(), group_of(b.layer), mask_of(b.layer));
+  ray_targets_stale = true;
   b.body->forceActivationState(DISABLE_DEACTIVATION);
   b.in_world = true;
 }
 
 void Physics::Impl::remove_body(BodyRecord& b) {
   dynamics->removeRigidBody(b.body.get());
+  ray_targets_stale = true;
   b.in_world = false;
 }
 
@@ -1269,6 +1307,120 @@ void Physics::Impl::dispatch() {
   std::swap(pairs, prev_pairs);
 }
 
+// ================================================================ rays
+
+const physics_detail::TriangleRayTree* Physics::Impl::ray_tree_of(const btCollisionObject* o) {
+  const ObjectInfo* info = info_of(o);
+  const ColliderRecord* c = info && info->kind != Kind::Body ? info->collider : nullptr;
+  const bool own_tree = c && !c->ray_tree.empty() && o->getCollisionShape() == c->shape.get() &&
+                        c->shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+  return own_tree ? &c->ray_tree : nullptr;
+}
+
+void Physics::Impl::collect_ray_targets() {
+  ray_solids.clear();
+  ray_triggers.clear();
+  const btCollisionObjectArray& all = dynamics->getCollisionObjectArray();
+  for (int i = 0; i < all.size(); ++i) {
+    btCollisionObject* o = all[i];
+    const ObjectInfo* info = info_of(o);
+    if (!info) continue;  // never cast against (see RayCallback::needsCollision)
+    (info->kind == Kind::Trigger ? ray_triggers : ray_solids).push_back({o, ray_tree_of(o), info->kind == Kind::Static});
+  }
+  // Meshes first: they give the closest hit cheaply, and a static shape that starts beyond
+  // it is then not cast against at all (see cast_ray).
+  std::stable_partition(ray_solids.begin(), ray_solids.end(), [](const RayTarget& t) { return t.tree != nullptr; });
+  ray_targets_stale = false;
+}
+
+// Bullet's world ray test without its broadphase walk: the objects are few, and each is
+// tested against the same bounds (its broadphase leaf) with the same ray-box test Bullet uses,
+// so exactly the objects Bullet would try are tried. Static meshes are cast against their own
+// tree (same triangle test, same hits); everything else goes through Bullet's own single-object
+// ray test. Only the order of the objects differs, which matters only for two hits at exactly
+// the same distance.
+template <class Callback>
+void Physics::Impl::cast_ray(const btVector3& from, const btVector3& to, bool triggers, Callback& cb) {
+  if (ray_targets_stale) collect_ray_targets();
+  btVector3 dir = to - from;
+  dir.normalize();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int a = 0; a < 3; ++a) {
+    inverse[a] = dir[a] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[a];
+    signs[a] = inverse[a] < btScalar(0.0);
+  }
+  const btScalar lambda_max = dir.dot(to - from);
+  btTransform from_pose, to_pose;
+  from_pose.setIdentity();
+  from_pose.setOrigin(from);
+  to_pose.setIdentity();
+  to_pose.setOrigin(to);
+
+  // One object whose bounds the ray enters (`entry` along it, or below 0 when not known).
+  auto cast_at = [&](btCollisionObject* o, const physics_detail::TriangleRayTree* tree, bool fixed,
+                     btScalar entry) {
+    if (cb.m_closestHitFraction == btScalar(0.0)) return;
+    if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+    const btTransform& pose = o->getWorldTransform();
+    // A static shape lies inside its bounds, so it can give no hit before the ray enters them;
+    // one entered well past the closest hit so far cannot win (Bullet's convex test stops at
+    // most a small tolerance short of the surface, far less than the slack here).
+    if (fixed && entry > cb.m_closestHitFraction * lambda_max + kConvexRaySlack) return;
+    const physics_detail::TriangleRayTree* t = tree;
+    if (!t) {
+      btCollisionWorld::rayTestSingle(from_pose, to_pose, o, o->getCollisionShape(), pose, cb);
+      return;
+    }
+    // As Bullet casts against a mesh: the ray in the shape's frame, normals turned back to the world's.
+    const btTransform to_shape = pose.inverse();
+    const btVector3 from_local = to_shape * from_pose.getOrigin();
+    const btVector3 to_local = to_shape * to_pose.getOrigin();
+    t->cast(from_local, to_local, cb.m_closestHitFraction,
+                 [&](const btVector3& normal, btScalar fraction, int triangle) {
+                   btCollisionWorld::LocalShapeInfo part;
+                   part.m_shapePart = 0;
+                   part.m_triangleIndex = triangle;
+                   const btVector3 world_normal = pose.getBasis() * normal;
+                   btCollisionWorld::LocalRayResult r(o, &part, world_normal, fraction);
+                   return cb.addSingleResult(r, true);
+                 });
+  };
+  auto visit = [&](const RayTarget& t) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(t.object->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar entry = 1.0f;
+    if (btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambda_max)) cast_at(t.object, t.tree, t.fixed, entry);
+  };
+
+  if (ray_solids.size() + (triggers ? ray_triggers.size() : 0) > kRayListLimit) {
+    // Many objects (a big grid of cars): Bullet's own broadphase trees pick them, as its world
+    // ray test does.
+    struct Leaves : btDbvt::ICollide {
+      explicit Leaves(decltype(cast_at)& c) : cast(c) {}
+      decltype(cast_at)& cast;
+      void Process(const btDbvtNode* leaf) override {
+        auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        cast(o, Physics::Impl::ray_tree_of(o), false, -1.0f);
+      }
+    } leaves(cast_at);
+    const btVector3 none(0, 0, 0);
+    for (btDbvt& set : broadphase->m_sets)
+      set.rayTestInternal(set.m_root, from, to, inverse, signs, lambda_max, none, none, ray_stack, leaves);
+    return;
+  }
+  for (const RayTarget& t : ray_solids) {
+    if (cb.m_closestHitFraction == btScalar(0.0)) return;
+    visit(t);
+  }
+  if (!triggers) return;
+  for (const RayTarget& t : ray_triggers) {
+    if (cb.m_closestHitFraction == btScalar(0.0)) return;
+    visit(t);
+  }
+}
+
 // ================================================================ Physics
 
 Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
@@ -1319,11 +1471,11 @@ bool Physics::raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   cb.triggers = hit_triggers;
   if (profiling_) {
     const int64_t t0 = now_ns();
-    impl_->dynamics->rayTest(from, to, cb);
+    impl_->cast_ray(from, to, hit_triggers, cb);
     ++profile_.rays;
     profile_.ray_ns += now_ns() - t0;
   } else {
-    impl_->dynamics->rayTest(from, to, cb);
+    impl_->cast_ray(from, to, hit_triggers, cb);
   }
   if (!cb.best) return false;
   hit.distance = cb.m_closestHitFraction * reach;

@@ -104,7 +104,10 @@ bool HUD_Minimap::Build() {
 
 void HUD_Minimap::on_update() {
   if (!built_ && !Build()) return;
-  const auto& cars = gManager ? gManager->list_Cars : std::vector<engine::Ref<CarController>>{};
+  // Bound to a shared empty list when there is no race manager: a conditional with a temporary
+  // list would copy the manager's list every frame.
+  static const std::vector<engine::Ref<CarController>> kNoCars;
+  const std::vector<engine::Ref<CarController>>& cars = gManager ? gManager->list_Cars : kNoCars;
   for (std::size_t i = 0; i < dots_.size(); ++i) {
     engine::GameObject* dot = dots_[i].get();
     if (!dot) continue;
