@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the car templates (content/templates/cars/car_01.json ...) from one base car: the same
 parts and references, each car with its own body, wheels, suspension, colliders and handling
-(the shapes and values are in scripts/cars/car_designs.py). The output is committed; run it after a
-change and commit the templates:
+(the values are in scripts/cars/car_designs.py). Body and wheels draw the glTF models of
+content/models (made by `vexo_make_models content/models`): the body model in the car's frame on
+Body_Model, the wheel model (diameter 1, width 1, axle along x, rim face at -x) scaled to each
+wheel on its spinning object. The output is committed; run it after a change and commit the
+templates:
 
     python3 scripts/build_car_templates.py [OUT_DIR]     (default content/templates/cars)
 """
@@ -30,19 +33,11 @@ def num(x):
 
 def r3(v): return [num(x) for x in v]
 
-def mesh(prim, colour, size, rotation=None, lit=True):
-    f = {'primitive': prim, 'color': list(colour), 'size': r3(size)}
-    if rotation: f['rotation'] = r3(rotation)
-    if not lit: f['lit'] = False
+def model(path, size=(1, 1, 1)):
+    """A MeshRenderer drawing the glTF model at `path` (content-relative), scaled by `size`,
+    casting a real shadow where the quality draws them."""
+    f = {'primitive': 'Model', 'model': path, 'color': [1, 1, 1, 1], 'size': r3(size), 'castShadow': True}
     return {'type': 'MeshRenderer', 'fields': f}
-
-DARK = (0.12, 0.12, 0.12, 1)
-GLASS = (0.15, 0.18, 0.22, 1)
-BLACK = (0.07, 0.07, 0.08, 1)
-HEAD = (1.0, 0.96, 0.78, 1)
-TAIL = (0.9, 0.08, 0.06, 1)
-AMBER = (1.0, 0.62, 0.1, 1)
-CHROME = (0.78, 0.8, 0.84, 1)
 
 def build(car):
     t = copy.deepcopy(BASE)
@@ -72,12 +67,12 @@ def build(car):
         grp = find(t, 'Grp_Wheel_' + side)
         grp['position'] = r3([sx * wheel['x'], ground + wheel['r'], z * wheel['z']])
         spin = find(t, 'Wheel_Z_' + side)
-        spin['components'] = [mesh('Cylinder', wheel.get('tyre', DARK), [2 * wheel['r'], wheel['w'], 2 * wheel['r']], [0, 0, 90])]
-        rim = wheel.get('rim')
-        if rim:
-            spin['children'] = [{
-                'id': car['_ids'](), 'name': 'Rim_' + side, 'layer': 8,
-                'components': [mesh('Cylinder', rim, [1.2 * wheel['r'], wheel['w'] + 0.006, 1.2 * wheel['r']], [0, 0, 90])]}]
+        spin['components'] = [model(car['wheels'], [wheel['w'], 2 * wheel['r'], 2 * wheel['r']])]
+        spin.pop('children', None)
+        if sx > 0:
+            # The right wheels are turned round so their rim faces out; turned so, the opposite
+            # spin the car gives the right-hand wheels rolls them forwards like the left ones.
+            spin['rotation'] = [0, 180, 0]
 
     # ---- colliders, roof trigger, helpers
     b = car['collider']
@@ -105,47 +100,29 @@ def build(car):
     ai_comp['fields'].update(car.get('ai', {}))
     if car.get('aiEnabled', True): ai_comp.pop('enabled', None)
 
-    # ---- the visible body: parts in the car's frame, under Body_Model
-    grp = find(t, 'Grp_BodyPlusBlobShadow')
+    # ---- the visible body: one model in the car's frame
     bm = find(t, 'Body_Model')
-    main = car['parts'][0]
-    bm['position'] = r3(main['pos'])
-    bm['components'] = [mesh(main['prim'], main['colour'], main['size'], main.get('rot'), main.get('lit', True))]
-    children = []
-    for p in car['parts'][1:]:
-        pos = [p['pos'][i] - main['pos'][i] for i in range(3)]
-        mirrored = [(p['name'], pos)]
-        if p.get('mirror'):
-            mirrored = [(p['name'] + '_L', [-pos[0], pos[1], pos[2]]), (p['name'] + '_R', pos)]
-        for name, q in mirrored:
-            children.append({'id': car['_ids'](), 'name': name, 'layer': 8, 'position': r3(q),
-                             'components': [mesh(p['prim'], p['colour'], p['size'], p.get('rot'), p.get('lit', True))]})
-    bm['children'] = children
+    bm['position'] = [0, 0, 0]
+    bm['components'] = [model(car['body'])]
+    bm.pop('children', None)
     shadow = find(t, 'Blob_Shadow')
     shadow['position'] = r3([0, ground + 0.005, 0])
     comp(shadow, 'MeshRenderer')['fields']['size'] = r3([car['shadow'][0], 1, car['shadow'][1]])
-    return t, dict(h0=h0, d_eq=d_eq)
 
-def ids_from(start):
-    n = [start - 1]
-    def nxt():
-        n[0] += 1
-        return n[0]
-    return nxt
+    # ---- sparks on wall hits, dust off the road, smoke in slides (their looks are CarEffects' defaults)
+    if not any(c['type'] == 'CarEffects' for c in t['components']):
+        t['components'].append({'type': 'CarEffects', 'fields': {}})
+    return t, dict(h0=h0, d_eq=d_eq)
 
 def curve(v0):
     # rises from v0 at 0 to 1 at 1, straight
     return {'keys': [{'time': 0, 'value': v0, 'inTangent': round(1 - v0, 4), 'outTangent': round(1 - v0, 4)},
                      {'time': 1, 'value': 1, 'inTangent': round(1 - v0, 4), 'outTangent': round(1 - v0, 4)}]}
 
-def P(name, prim, colour, size, pos, rot=None, lit=True, mirror=False):
-    return dict(name=name, prim=prim, colour=colour, size=size, pos=pos, rot=rot, lit=lit, mirror=mirror)
-
 exec(open(os.path.join(HERE, 'cars', 'car_designs.py')).read())
 
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(HERE), 'content', 'templates', 'cars')
 for file, car in CARS.items():
-    car['_ids'] = ids_from(42)
     t, info = build(car)
     with open(os.path.join(out, file), 'w') as f:
         json.dump(t, f, indent=2)

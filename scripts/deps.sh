@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libsqlite3-dev libglm-dev libcli11-dev
-  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libstb-dev fonts-dejavu-core
+  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libtinygltf-dev fonts-dejavu-core
   libgl1-mesa-dri libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-matplotlib

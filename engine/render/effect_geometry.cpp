@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/game_object.h"
+#include "engine/fx/particle_geometry.h"
 #include "engine/fx/particle_system.h"
 #include "engine/render/trail_renderer.h"
 
@@ -81,6 +82,11 @@ void add_trail(MeshData& out, const TrailRenderer& trail, float now) {
 void add_particles(MeshData& out, const ParticleSystem& system, const Vector3& camera_right,
                    const Vector3& camera_up, float density) {
   if (!system.is_playing() && !system.is_paused()) return;
+  if (system.simulated) {
+    // Sparks, dust and smoke keep their own particles in the world.
+    add_simulated_particles(out, system, camera_right, camera_up, density);
+    return;
+  }
   if (!(density > 0.0f)) return;
   // Thinned emission keeps puffs of the full one (every k-th), so the look does not jump.
   const int keep_every = std::max(1, static_cast<int>(std::lround(1.0f / std::min(density, 1.0f))));

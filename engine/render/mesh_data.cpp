@@ -37,10 +37,33 @@ Color SurfacePaint::at(const Vector3& p) const {
 }
 
 void MeshData::add_triangle(const Vector3& a, const Vector3& b, const Vector3& c, uint32_t color) {
+  add_triangle(a, b, c, color, Vector2(0.0f), Vector2(0.0f), Vector2(0.0f));
+}
+
+void MeshData::add_triangle(const Vector3& a, const Vector3& b, const Vector3& c, uint32_t color, const Vector2& ua,
+                            const Vector2& ub, const Vector2& uc) {
   const Vector3 n = safe_normal(glm::cross(b - a, c - a));
-  vertices.push_back({a, n, color});
-  vertices.push_back({b, n, color});
-  vertices.push_back({c, n, color});
+  vertices.push_back({a, n, color, ua});
+  vertices.push_back({b, n, color, ub});
+  vertices.push_back({c, n, color, uc});
+}
+
+void MeshData::set_planar_uv(std::size_t first, float scale) {
+  const float k = scale > 0.0f && std::isfinite(scale) ? 1.0f / scale : 1.0f;
+  for (std::size_t t = first; t + 2 < vertices.size(); t += 3) {
+    MeshVertex* v = &vertices[t];
+    const Vector3 n = glm::abs(glm::cross(v[1].position - v[0].position, v[2].position - v[0].position));
+    // The two axes the triangle is most nearly flat across; the whole triangle takes the same pair.
+    int su = 0, sv = 2;
+    if (n.x >= n.y && n.x >= n.z) {
+      su = 2;
+      sv = 1;
+    } else if (n.z >= n.y) {
+      su = 0;
+      sv = 1;
+    }
+    for (int i = 0; i < 3; ++i) v[i].uv = Vector2(v[i].position[su], v[i].position[sv]) * k;
+  }
 }
 
 void MeshData::add_box(const Matrix4& m, const SurfacePaint& paint) {
@@ -59,17 +82,21 @@ void MeshData::add_box(const Matrix4& m, const SurfacePaint& paint) {
     for (float side : {-0.5f, 0.5f}) {
       for (int i = 0; i < nu; ++i)
         for (int j = 0; j < nv; ++j) {
+          const auto uv = [&](int di, int dj) {
+            return Vector2(static_cast<float>(i + di) / static_cast<float>(nu),
+                           static_cast<float>(j + dj) / static_cast<float>(nv));
+          };
           const auto corner = [&](int di, int dj) {
             Vector3 p(0.0f);
             p[f.normal] = side;
-            p[f.u] = -0.5f + static_cast<float>(i + di) / static_cast<float>(nu);
-            p[f.v] = -0.5f + static_cast<float>(j + dj) / static_cast<float>(nv);
+            p[f.u] = -0.5f + uv(di, dj).x;
+            p[f.v] = -0.5f + uv(di, dj).y;
             return apply(m, p);
           };
           const Vector3 a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
           const uint32_t color = pack_color(paint.at((a + c) * 0.5f));
-          add_triangle(a, b, c, color);
-          add_triangle(a, c, d, color);
+          add_triangle(a, b, c, color, uv(0, 0), uv(1, 0), uv(1, 1));
+          add_triangle(a, c, d, color, uv(0, 0), uv(1, 1), uv(0, 1));
         }
     }
   }
@@ -87,14 +114,18 @@ void MeshData::add_cylinder(const Matrix4& m, const Color& color, int segments) 
     const Vector3 t0 = apply(m, d0 + Vector3(0, 0.5f, 0)), t1 = apply(m, d1 + Vector3(0, 0.5f, 0));
     const Vector3 b0 = apply(m, d0 - Vector3(0, 0.5f, 0)), b1 = apply(m, d1 - Vector3(0, 0.5f, 0));
     const Vector3 n0 = safe_normal(nm * d0), n1 = safe_normal(nm * d1);
-    vertices.push_back({b0, n0, packed});
-    vertices.push_back({t0, n0, packed});
-    vertices.push_back({t1, n1, packed});
-    vertices.push_back({b0, n0, packed});
-    vertices.push_back({t1, n1, packed});
-    vertices.push_back({b1, n1, packed});
-    add_triangle(top, t1, t0, packed);
-    add_triangle(bottom, b0, b1, packed);
+    const float u0 = static_cast<float>(s) / static_cast<float>(segments);
+    const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
+    vertices.push_back({b0, n0, packed, {u0, 0.0f}});
+    vertices.push_back({t0, n0, packed, {u0, 1.0f}});
+    vertices.push_back({t1, n1, packed, {u1, 1.0f}});
+    vertices.push_back({b0, n0, packed, {u0, 0.0f}});
+    vertices.push_back({t1, n1, packed, {u1, 1.0f}});
+    vertices.push_back({b1, n1, packed, {u1, 0.0f}});
+    // The ends show the picture once across, as seen from outside.
+    const auto cap = [](const Vector3& d) { return Vector2(d.x + 0.5f, d.z + 0.5f); };
+    add_triangle(top, t1, t0, packed, {0.5f, 0.5f}, cap(d1), cap(d0));
+    add_triangle(bottom, b0, b1, packed, {0.5f, 0.5f}, cap(d0), cap(d1));
   }
 }
 
@@ -108,11 +139,15 @@ void MeshData::add_sphere(const Matrix4& m, const Color& color, int rings, int s
     const float around = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
     return Vector3(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
   };
-  const auto vertex = [&](const Vector3& u) { return MeshVertex{apply(m, u * 0.5f), safe_normal(nm * u), packed}; };
+  const auto vertex = [&](int r, int s) {
+    const Vector3 u = unit(r, s);
+    const Vector2 uv(static_cast<float>(s) / static_cast<float>(segments), 1.0f - static_cast<float>(r) / static_cast<float>(rings));
+    return MeshVertex{apply(m, u * 0.5f), safe_normal(nm * u), packed, uv};
+  };
   for (int r = 0; r < rings; ++r)
     for (int s = 0; s < segments; ++s) {
-      const MeshVertex a = vertex(unit(r, s)), b = vertex(unit(r + 1, s));
-      const MeshVertex c = vertex(unit(r + 1, s + 1)), d = vertex(unit(r, s + 1));
+      const MeshVertex a = vertex(r, s), b = vertex(r + 1, s);
+      const MeshVertex c = vertex(r + 1, s + 1), d = vertex(r, s + 1);
       if (r != rings - 1) vertices.insert(vertices.end(), {a, b, c});
       if (r != 0) vertices.insert(vertices.end(), {a, c, d});
     }
@@ -122,8 +157,8 @@ void MeshData::add_quad(const Matrix4& m, const Color& color) {
   const uint32_t packed = pack_color(color);
   const Vector3 a = apply(m, {-0.5f, 0, -0.5f}), b = apply(m, {0.5f, 0, -0.5f});
   const Vector3 c = apply(m, {0.5f, 0, 0.5f}), d = apply(m, {-0.5f, 0, 0.5f});
-  add_triangle(a, b, c, packed);
-  add_triangle(a, c, d, packed);
+  add_triangle(a, b, c, packed, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f});
+  add_triangle(a, c, d, packed, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f});
 }
 
 void MeshData::add_mesh(const Matrix4& m, std::span<const Vector3> points, std::span<const int> triangles,

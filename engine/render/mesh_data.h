@@ -6,6 +6,11 @@
 //
 // Normals of flat faces may point to either side: the renderer lights both
 // faces of every triangle (track meshes come in either winding).
+//
+// Texture coordinates: each face of a box and the quad show the picture once
+// (0…1 across the face), a cylinder wraps it once around its side, a sphere
+// once around and from pole to pole. Track meshes have none of their own; the
+// renderer lays a picture flat over them with set_planar_uv().
 
 #include <cstdint>
 #include <span>
@@ -48,6 +53,13 @@ class MeshData {
 
   /// One flat triangle (corners already in the list's frame).
   void add_triangle(const Vector3& a, const Vector3& b, const Vector3& c, uint32_t color);
+  /// The same with a texture coordinate at each corner.
+  void add_triangle(const Vector3& a, const Vector3& b, const Vector3& c, uint32_t color, const Vector2& ua,
+                    const Vector2& ub, const Vector2& uc);
+  /// Lays a picture flat over the triangles from vertex `first` on: each triangle takes the two
+  /// axes of the list's frame it faces least along (ground: x and z; a wall: along it and y),
+  /// one repeat every `scale` units (not a positive number: 1).
+  void set_planar_uv(std::size_t first, float scale);
   /// The cube −0.5…0.5 through `m`; with stripes, faces are cut so each piece takes one colour.
   void add_box(const Matrix4& m, const SurfacePaint& paint);
   /// The cylinder of diameter 1 and length 1 along y, centred, through `m`.

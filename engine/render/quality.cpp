@@ -6,10 +6,10 @@ namespace engine {
 namespace {
 
 const std::array<QualityLevel, 4> kLevels = {{
-    {"Low", 0.5f, 0, false, 0.5f, 0.0f},
-    {"Medium", 0.75f, 0, true, 0.75f, 0.5f},
-    {"High", 1.0f, 0, true, 1.0f, 1.0f},
-    {"Ultra", 1.0f, 4, true, 1.0f, 1.0f},
+    {"Low", 0.5f, 0, false, 0, 0.5f, 0.0f, false},
+    {"Medium", 0.75f, 0, true, 0, 0.75f, 0.5f, true},
+    {"High", 1.0f, 0, true, 256, 1.0f, 1.0f, true},
+    {"Ultra", 1.0f, 4, true, 512, 1.0f, 1.0f, true},
 }};
 
 }  // namespace

@@ -4,27 +4,36 @@
 // and tests). It is a System; its end_frame draws the frame that just ran.
 //
 // What is drawn, per Camera (active and enabled, lowest depth first, each in
-// its own part of the screen after filling it with its sky colour):
+// its own part of the screen):
 //   * static colliders (no Rigidbody above them, not triggers, on objects
-//     without a MeshRenderer): the track, in a colour chosen by the object's
-//     tag (see set_tag_color; "Road" and "Asphalt" grey, "Grass" green,
-//     "Wall" red and white stripes, anything else sand). They are gathered
-//     into one vertex buffer, built again only when one of them is added,
-//     removed, moved or reshaped;
-//   * every active, enabled MeshRenderer, posed by its object every frame;
+//     without a MeshRenderer): the track, painted by the object's tag (see
+//     set_tag_color and set_tag_texture; "Road" and "Asphalt" asphalt,
+//     "Grass" grass, "Dirt" dirt, "Sand" sand, "Wall" barrier with red and
+//     white stripes, anything else plain sand colour). Pictures lie flat on
+//     them, one repeat every few units (the tag's scale). They are gathered into one
+//     vertex buffer, built again only when one of them is added, removed,
+//     moved or reshaped;
+//   * every active, enabled MeshRenderer, posed by its object every frame
+//     (models uploaded once per file, code-made meshes again when they change);
+//     shapes wholly outside the camera's view are skipped;
+//   * the sky, where no solid shape covers it (see Environment);
 //   * the ribbons of TrailRenderers and the particles of playing or paused
 //     ParticleSystems (soft puffs rising from the object), see-through;
 //   * the interface (ui_batch.h) when set_interface() gave it a font, then the overlay.
-// Lighting: one sun (a directional light) plus ambient light, both faces of
-// every surface lit alike.
+// Light and air come from the World's first active, enabled Environment: a
+// sun, a hemisphere ambient light, fog towards the horizon colour, a sky with
+// sun disc and clouds. Without one, from settings(): the sun, one ambient
+// colour from every side, fog towards the camera's background colour, which
+// also fills the sky. Both faces of every surface are lit alike, per pixel.
 //
 // Quality (quality.h): the level in use sets the 3D scene's resolution and
 // multisampling (a level below full resolution or with samples draws the
 // cameras into a picture of its own, then stretches it over the target; the
-// interface is always drawn at the target's full size), whether blob shadows
-// (see-through, unlit, dark Quads) are drawn, how far cameras see (their far
-// planes and fog scaled; shapes wholly beyond are not drawn) and how many
-// particles are shown. The default level draws straight into the target.
+// interface is always drawn at the target's full size), the shadows (none,
+// blob shadows: see-through, unlit, dark Quads, or real shadows of the
+// castShadow shapes, which then replace the blobs), how far cameras see
+// (their far planes and fog scaled; shapes wholly beyond are not drawn),
+// clouds, and how many particles are shown.
 //
 // Needs the OpenGL context (Window) current on the calling thread for its
 // whole life; construct it after the window and destroy it before.
@@ -95,6 +104,11 @@ class Renderer final : public System {
   Color tag_color(std::string_view tag) const;
   /// Stripes: colliders with this tag alternate `color` and `stripe` every `length` units.
   void set_tag_stripes(std::string tag, const Color& color, const Color& stripe, float length);
+  /// The picture (content-relative, e.g. "textures/grass.png"; empty: none) laid over static
+  /// colliders with this tag, multiplied with its colour, one repeat every `scale` units.
+  void set_tag_texture(std::string tag, std::string texture, float scale);
+  /// The picture of a tag (empty: none).
+  std::string_view tag_texture(std::string_view tag) const;
 
   /// Draws the World's interface over the cameras with `font` (and the pictures of `sprites`,
   /// if given); nullptr draws no interface. Both must outlive the renderer or the next call.

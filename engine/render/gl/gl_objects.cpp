@@ -94,6 +94,12 @@ void MeshBuffer::draw() const {
   glDrawArrays(GL_TRIANGLES, 0, count_);
 }
 
+void MeshBuffer::draw_range(GLint first, GLsizei count) const {
+  if (count <= 0 || first < 0 || first + count > count_) return;
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, first, count);
+}
+
 OffscreenTarget::~OffscreenTarget() { release(); }
 
 void OffscreenTarget::release() {

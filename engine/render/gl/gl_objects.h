@@ -29,7 +29,7 @@ class Program {
   GLuint id_ = 0;
 };
 
-/// Triangles of MeshVertex (attribute 0 position, 1 normal, 2 colour) in a vertex buffer.
+/// Triangles of MeshVertex (attribute 0 position, 1 normal, 2 colour, 3 uv) in a vertex buffer.
 class MeshBuffer {
  public:
   MeshBuffer();
@@ -40,6 +40,8 @@ class MeshBuffer {
   /// Replaces the contents; `stream` for data that changes every frame.
   void upload(std::span<const MeshVertex> vertices, bool stream);
   void draw() const;
+  /// Draws `count` vertices from vertex `first` (whole triangles: both multiples of 3).
+  void draw_range(GLint first, GLsizei count) const;
   GLsizei vertex_count() const { return count_; }
 
  private:

@@ -64,10 +64,12 @@ class GlTest : public ::testing::Test {
     engine::Screen::reset();  // the window set the process-wide size
   }
 
-  /// Plain light: every lit surface shows exactly its colour.
+  /// Plain light and plain track tags: every lit surface shows exactly its colour.
   void FlatLight() {
     renderer->settings().ambientColor = engine::Color{1, 1, 1, 1};
     renderer->settings().sunColor = engine::Color{0, 0, 0, 1};
+    for (const char* tag : {"", "Road", "Asphalt", "Grass", "Dirt", "Sand", "Wall"})
+      renderer->set_tag_texture(tag, "", 1.0f);
   }
 
   bool gles = false;  ///< set in a derived fixture's constructor: an OpenGL ES 3.0 context only

@@ -33,6 +33,7 @@ class QualityRenderTest : public render_test::GlTest {
     GlTest::SetUp();
     if (!renderer) return;
     FlatLight();
+    renderer->set_tag_color("Road", Color{0.36f, 0.36f, 0.38f, 1.0f});  // dark enough for the blob to read
     engine::GameObject& cam = world.create_object("Camera");
     cam.transform.set_position({0, 4, -8});
     cam.transform.look_at({0, 0, 4});

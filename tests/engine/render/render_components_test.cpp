@@ -212,6 +212,40 @@ TEST(ShapeTriangles, TrackMeshesSkipBrokenTrianglesAndStripesCutBoxes) {
   EXPECT_EQ(m.triangle_count(), 12u) << "no stripes, no cuts";
 }
 
+TEST(ShapeTriangles, PicturesCoverEachPrimitiveFaceOnceAndLieFlatOnTrackShapes) {
+  MeshData m;
+  m.add_box(glm::scale(Matrix4(1.0f), Vector3(4, 1, 2)), SurfacePaint{});
+  // Every face of a box runs 0…1 both ways, whatever the box's size.
+  for (std::size_t f = 0; f < m.vertices.size(); f += 6) {
+    Vector2 lo(1e9f), hi(-1e9f);
+    for (std::size_t i = f; i < f + 6; ++i) {
+      lo = glm::min(lo, m.vertices[i].uv);
+      hi = glm::max(hi, m.vertices[i].uv);
+    }
+    EXPECT_EQ(lo, Vector2(0, 0));
+    EXPECT_EQ(hi, Vector2(1, 1));
+  }
+
+  // Laid flat, one repeat every 2 units: the ground takes x and z, a wall along x takes x and y,
+  // a wall along z takes z and y.
+  m.clear();
+  m.add_triangle({0, 0, 0}, {4, 0, 0}, {0, 0, 6}, 0u);  // ground
+  m.add_triangle({0, 0, 0}, {4, 0, 0}, {0, 2, 0}, 0u);  // faces z
+  m.add_triangle({0, 0, 0}, {0, 0, 4}, {0, 2, 0}, 0u);  // faces x
+  const std::size_t keep = 3;
+  m.set_planar_uv(keep, 2.0f);
+  EXPECT_EQ(m.vertices[1].uv, Vector2(0, 0)) << "vertices before `first` keep their uv";
+  EXPECT_EQ(m.vertices[4].uv, Vector2(2, 0));
+  EXPECT_EQ(m.vertices[5].uv, Vector2(0, 1));
+  EXPECT_EQ(m.vertices[7].uv, Vector2(2, 0));
+  EXPECT_EQ(m.vertices[8].uv, Vector2(0, 1));
+  m.set_planar_uv(0, 2.0f);
+  EXPECT_EQ(m.vertices[1].uv, Vector2(2, 0));
+  EXPECT_EQ(m.vertices[2].uv, Vector2(0, 3));
+  m.set_planar_uv(0, 0.0f);
+  EXPECT_EQ(m.vertices[1].uv, Vector2(4, 0)) << "no usable scale: one repeat a unit";
+}
+
 TEST(ShapeTriangles, CollidersAreDrawnAsTheyCollide) {
   World world;
   GameObject& o = world.create_object("Car");
