@@ -696,7 +696,8 @@ def build_menu():
     b_track_back = button(sc, tracks, "btn_TrackBack", "Back", rect(0, 0, 220, 60, 60, 50, pivot=(0, 0.5)),
                           size=26)
 
-    # The best-times panel (time trial).
+    # The best-times panel (time trial), with the line about the track's ghost at its foot.
+    import pages_ghost
     lead_shadow = panel(sc, tracks, "img_LeaderboardShadow", rect(1, 0.5, 270, 400, -12, 24, pivot=(1, 0.5)),
                         color=[0, 0, 0, 0.45], active=False)
     lead = sc.obj("Grp_Leaderboard", tracks, [rect(1, 0.5, 270, 400, -18, 30, pivot=(1, 0.5)),
@@ -704,12 +705,13 @@ def build_menu():
     lead_title = label(sc, lead, "txt_LeaderboardTrack", "", rect(0.5, 1, 250, 36, 0, -24), size=22, bold=True,
                        color=ACCENT)
     label(sc, lead, "txt_LeaderboardHead", "Best times", rect(0.5, 1, 280, 26, 0, -52), size=16, color=DIM)
-    lead_pos = label(sc, lead, "txt_LeadPos", "", rect(0, 1, 36, 320, 12, -70, pivot=(0, 1)), size=16,
+    lead_pos = label(sc, lead, "txt_LeadPos", "", rect(0, 1, 36, 290, 12, -70, pivot=(0, 1)), size=16,
                      align="UpperLeft")
-    lead_name = label(sc, lead, "txt_LeadName", "", rect(0, 1, 120, 320, 50, -70, pivot=(0, 1)), size=16,
+    lead_name = label(sc, lead, "txt_LeadName", "", rect(0, 1, 120, 290, 50, -70, pivot=(0, 1)), size=16,
                       align="UpperLeft")
-    lead_score = label(sc, lead, "txt_LeadScore", "", rect(0, 1, 100, 320, 164, -70, pivot=(0, 1)), size=16,
+    lead_score = label(sc, lead, "txt_LeadScore", "", rect(0, 1, 100, 290, 164, -70, pivot=(0, 1)), size=16,
                        align="UpperLeft")
+    pages_ghost.ghost_info_label(sc, lead, rect(0.5, 0, 250, 28, 0, 20))
 
     nav(b_track_last, right=b_play, down=b_play)
     nav(b_track_next, left=b_play, down=b_play)
@@ -741,6 +743,7 @@ def build_menu():
     label(sc, options, "txt_PictureTitle", "Picture", rect(0.5, 0.5, 900, 34, 0, 90), size=24, color=ACCENT,
           bold=True, align="MiddleLeft")
     quality = pages_quality.quality_widgets(sc, options, 0)
+    ghosts = pages_ghost.ghost_switch_row(sc, options, -125)
     b_controls = button(sc, options, "btn_Controls", "Controls", rect(0.5, 0, 300, 60, -170, 130), size=26)
     b_opt_back = button(sc, options, "btn_OptionsBack", "Back", rect(0.5, 0, 300, 60, 170, 130), size=26)
     label(sc, options, "txt_OptionsHint", "Arrows or pad to move, Return or A to choose, left and right set the volume",
@@ -749,13 +752,15 @@ def build_menu():
     link(sound["slider"], down=quality["first"])
     link(sound["toggle"], down=quality["first"], left=sound["slider"])
     for o in quality.get("bottom", [quality["first"]]):
-        set_link(o, down=b_controls)
+        set_link(o, down=ghosts["toggle"])
+    selectable(ghosts["toggle"])
+    link(ghosts["toggle"], up=quality.get("bottom", [quality["first"]])[0], down=b_controls)
     top = quality.get("top", [quality["first"]])
     for o in top:
         set_link(o, up=sound["slider"])
     set_link(top[-1], up=sound["toggle"])  # the toggle stands above the row's right end
-    nav(b_controls, up=quality["first"], right=b_opt_back, left=b_opt_back)
-    nav(b_opt_back, up=quality["first"], left=b_controls, right=b_controls)
+    nav(b_controls, up=ghosts["toggle"], right=b_opt_back, left=b_opt_back)
+    nav(b_opt_back, up=ghosts["toggle"], left=b_controls, right=b_controls)
     add_click(b_opt_back, go("Page_Hub"))
 
     # ------------------------------------------------------------ page 5: controls

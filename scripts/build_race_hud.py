@@ -1,6 +1,7 @@
 """The race view's heads-up display of content/scenes/track_01.json: the page "Page_Race" (one
 group of texts, panels and a minimap per player, fitted to the views by HUD_Layout at the race
-start), the root object "HUD" that carries HUD_Layout, and the look of the touch layer
+start), the root object "HUD" that carries HUD_Layout, the root "GhostRace" (a time trial's ghost
+and its gap text under player 1's clock), and the look of the touch layer
 "Canvas_MobileButtons" (icons, rounded plates, a pause button in the top-right corner).
 Used by build_race_pages.py; stdlib only.
 
@@ -12,6 +13,7 @@ from build_menu_scenes import ACCENT, DIM, GOLD, INK, comp, rect, ref, stretch
 
 PAGE = "Page_Race"
 LAYOUT_OBJECT = "HUD"
+GHOST_OBJECT = "GhostRace"  # the time trial's ghost, showing its gaps under player 1's clock
 TOUCH = "Canvas_MobileButtons"
 HUD_PANEL = [0.03, 0.05, 0.1, 0.55]
 OUTLINE = {"outlineColor": [0.0, 0.0, 0.0, 0.85], "outlineWidth": 2.0}
@@ -129,8 +131,8 @@ def build(scene, fresh, canvas, everything, game_manager):
     old_page = kids[index[0]]
     old = {o["name"]: o["id"] for o in walk(old_page)}
     for o in scene["objects"]:
-        if o["name"] == LAYOUT_OBJECT:
-            old[LAYOUT_OBJECT] = o["id"]
+        if o["name"] in (LAYOUT_OBJECT, GHOST_OBJECT):
+            old[o["name"]] = o["id"]
     # Fresh ids after every id kept, and after all of this part's ids once built: a second run
     # (every name known) hands the pages that follow the same ids as the first.
     fresh.next_id = max([fresh.next_id] + [i + 1 for i in old.values()])
@@ -142,6 +144,10 @@ def build(scene, fresh, canvas, everything, game_manager):
     lap_counter = next(o for o in everything if o["name"] == "StartLine_lapCounter")
     p1, a = player_group(ids, page, 1, lap_counter)
     p2, b = player_group(ids, page, 2, lap_counter)
+    # Under player 1's clock: the gap to the ghost at each split of a time trial (shown by GhostRace).
+    gap = text(ids, p1, "Txt_GhostGap", "0.000", rect(0.5, 1, 220, 44, 0, -128, pivot=(0.5, 1)), 34, bold=True,
+               look=BIG_OUTLINE)
+    gap["active"] = False
     kids[index[0]] = page
 
     gm = comp(game_manager, "Game_Manager")["fields"]
@@ -172,10 +178,11 @@ def build(scene, fresh, canvas, everything, game_manager):
     comp(pause_button, "Button")["fields"]["targetGraphic"] = pause_button["id"]
     pause_button["children"] = []  # the picture says "pause"; the old "II" label goes
 
-    scene["objects"][:] = [o for o in scene["objects"] if o["name"] != LAYOUT_OBJECT]
+    scene["objects"][:] = [o for o in scene["objects"] if o["name"] not in (LAYOUT_OBJECT, GHOST_OBJECT)]
     layout = ids.obj(LAYOUT_OBJECT, None, [
         {"type": "HUD_Layout", "fields": {"gManager": ref(game_manager), "grp_P1": ref(p1), "grp_P2": ref(p2),
                                           "btn_Pause": ref(pause_button)}}])
-    scene["objects"].append(layout)
-    fresh.next_id = max(fresh.next_id, max(o["id"] for o in walk(page)) + 1, layout["id"] + 1)
+    ghost = ids.obj(GHOST_OBJECT, None, [{"type": "GhostRace", "fields": {"txt_Gap": ref(gap)}}])
+    scene["objects"] += [layout, ghost]
+    fresh.next_id = max(fresh.next_id, max(o["id"] for o in walk(page)) + 1, layout["id"] + 1, ghost["id"] + 1)
     return page

@@ -1,4 +1,4 @@
-"""The ghost pieces of the interface, shared by the menu and the track builders.
+"""The ghost pieces of the menu: the options page's switch and the track page's line.
 
     ghost_switch_row(sc, parent, y) -> {"row": obj, "toggle": obj}
         options page: the label "Ghosts" and an On/Off toggle (GhostsSwitch keeps the stored
@@ -7,11 +7,7 @@
     ghost_info_label(sc, parent, r) -> obj
         track page, time-trial panel: the line saying whether the shown track has a ghost
         (TrackGhostInfo), in the rectangle `r`.
-    ghost_gap_label(sc, parent) -> obj
-        race page: the gap to the ghost at each split, big, under the race clock; hidden until
-        the first split.
-    ghost_race_object(sc, gap) -> obj
-        the root "GhostRace" of a track, showing its gaps in `gap`.
+The race page's gap text and the root "GhostRace" come from build_race_hud.py.
 """
 
 from build_menu_scenes import ACCENT, BUTTON_COLORS, DIM, INK, action, image_comp, label, rect, ref, stretch
@@ -37,12 +33,3 @@ def ghost_info_label(sc, parent, r):
     o = label(sc, parent, "txt_TrackGhost", "", r, size=22, color=DIM)
     o["components"].append({"type": "TrackGhostInfo", "fields": {"txt_Ghost": ref(o)}})
     return o
-
-
-def ghost_gap_label(sc, parent):
-    return label(sc, parent, "txt_GhostGap", "0.000", rect(0.5, 1, 260, 56, 0, -120), size=40, bold=True,
-                 active=False)
-
-
-def ghost_race_object(sc, gap):
-    return sc.obj("GhostRace", None, [{"type": "GhostRace", "fields": {"txt_Gap": ref(gap)}}])

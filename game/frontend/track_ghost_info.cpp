@@ -13,13 +13,13 @@
 VEXO_REGISTER_COMPONENT(TrackGhostInfo)
 
 std::string TrackGhostInfo::GhostLine(const std::string& scene) {
-  if (!GhostRace::GhostsOn(world())) return "Ghosts are off (Options)";
+  if (!GhostRace::GhostsOn(world())) return "Ghosts off (Options)";
   const std::string path = GhostRace::TrackGhostPath(world(), scene);
   std::error_code ec;
   GhostRun run;
   std::string problem;
   if (path.empty() || !std::filesystem::exists(path, ec) || !LoadGhost(path, run, problem) || run.track != scene)
-    return "No ghost yet: set a best time to race against it";
+    return "No ghost yet: set a time";
   return "Ghost to beat: " + LeaderboardSystem::F_Timer(static_cast<float>(run.timeMs) * 0.001f);
 }
 

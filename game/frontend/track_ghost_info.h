@@ -1,7 +1,7 @@
 #pragma once
 // TrackGhostInfo: on the track page's time-trial panel, whether the shown
 // track has a ghost to race — "Ghost to beat: 02:55:768", "No ghost yet: set a
-// best time to race against it" or "Ghosts are off (Options)". Refreshed
+// time" or "Ghosts off (Options)". Refreshed
 // whenever the shown track changes.
 
 #include <string>

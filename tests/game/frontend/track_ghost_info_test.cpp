@@ -46,10 +46,10 @@ TEST_F(TrackGhostInfoTest, SaysWhetherTheShownTrackHasAGhost) {
   TrackGhostInfo& info = world_->create_object("Info").add_component<TrackGhostInfo>();
   KeepGhost("Track_01", 83457);
   EXPECT_EQ(info.GhostLine("Track_01"), "Ghost to beat: 01:23:457");
-  EXPECT_EQ(info.GhostLine("Track_02"), "No ghost yet: set a best time to race against it");
+  EXPECT_EQ(info.GhostLine("Track_02"), "No ghost yet: set a time");
   KeepGhost("Track_03", 1000);
   std::filesystem::rename(dir_ + "/ghosts/Track_03.ghost", dir_ + "/ghosts/Track_04.ghost");
-  EXPECT_EQ(info.GhostLine("Track_04"), "No ghost yet: set a best time to race against it")
+  EXPECT_EQ(info.GhostLine("Track_04"), "No ghost yet: set a time")
       << "a ghost driven on another track does not count";
 
   engine::GameObject& row = world_->create_object("Ghosts");
@@ -61,7 +61,7 @@ TEST_F(TrackGhostInfoTest, SaysWhetherTheShownTrackHasAGhost) {
   EXPECT_TRUE(toggle.isOn) << "ghosts are on until a player turns them off";
   sw.SetGhostsOn(false);
   EXPECT_EQ(world_->store().get_int(GhostRace::kGhostsOnKey), 0);
-  EXPECT_EQ(info.GhostLine("Track_01"), "Ghosts are off (Options)");
+  EXPECT_EQ(info.GhostLine("Track_01"), "Ghosts off (Options)");
 }
 
 }  // namespace
