@@ -14,11 +14,12 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# race NAME SCENE FRAMES [OPTIONS...]: a race on a fresh store, the last frame saved as NAME.png.
+# race NAME SCENE FRAMES [OPTIONS...]: a race (MODE, default Arcade) on a fresh store of its own
+# ($work/NAME), the last frame saved as NAME.png.
 race() {
   local name=$1 scene=$2 frames=$3
   shift 3
-  SDL_VIDEODRIVER=offscreen "$vexo" --scene "$scene" --mode Arcade --frames "$frames" --frame-time 0.0166667 \
+  SDL_VIDEODRIVER=offscreen "$vexo" --scene "$scene" --mode "${MODE:-Arcade}" --frames "$frames" --frame-time 0.0166667 \
     --seed 3 --autopilot --data-dir "$work/$name" --log-level error --screenshot "$out/$name.png" "$@"
   echo "$out/$name.png"
 }
@@ -29,3 +30,9 @@ done
 race gallery_split_screen Track_01 780 --players 2
 race gallery_split_screen_Track_04 Track_04 840 --players 2
 race gallery_touch Track_03 700 --players 1 --touch
+
+# A time trial against a ghost: Car_01's run is kept as Track_01's ghost, then Car_03 races it;
+# the picture is taken while the gap at a split is shown under the clock.
+SDL_VIDEODRIVER=offscreen "$vexo" --headless --scene Track_01 --mode TimeTrial --autopilot --car 0 \
+  --until race-finished --frames 100000 --data-dir "$work/gallery_ghost" --log-level error >/dev/null
+MODE=TimeTrial race gallery_ghost Track_01 1300 --players 1 --car 2

@@ -64,6 +64,21 @@ void HUD_Layout::FitToView(engine::RectTransform& rect, int player, Views views)
   rect.sizeDelta = {0.0f, 0.0f};
 }
 
+void HUD_Layout::FoldPositionPanel(const Game_Manager& gm) {
+  // A time trial has no place in the race: the race manager hides player 1's place texts, and
+  // the panel around them folds to the lap line alone instead of showing an empty box.
+  engine::GameObject* pos = gm.Player1Position.get();
+  engine::GameObject* lap = gm.Player1LapCounter.get();
+  if (!pos || pos->active_self() || !lap || lap->parent() != pos->parent() || !pos->parent()) return;
+  engine::RectTransform* panel = pos->parent()->get_component<engine::RectTransform>();
+  engine::RectTransform* line = lap->get_component<engine::RectTransform>();
+  if (!panel || !line) return;
+  panel->sizeDelta.y = line->sizeDelta.y + 16.0f;
+  line->anchorMin = line->anchorMax = {0.5f, 0.5f};
+  line->pivot = {0.5f, 0.5f};
+  line->anchoredPosition = {0.0f, 0.0f};
+}
+
 void HUD_Layout::Apply() {
   b_LayoutDone = true;
   const Views views = gManager ? ViewsOf(*gManager) : Views::Single;
@@ -79,6 +94,7 @@ void HUD_Layout::Apply() {
       r->pivot = p2_part2_->pivot;
       r->anchoredPosition = p2_part2_->anchoredPosition;
     }
+  if (gManager) FoldPositionPanel(*gManager);
   if (engine::RectTransform* r = RectOf(btn_Pause)) {
     r->anchorMin = r->anchorMax = {1.0f, 1.0f};
     r->pivot = {1.0f, 1.0f};

@@ -63,4 +63,5 @@ class HUD_Layout : public engine::Component {
     engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition;
   };
   std::optional<Placement> p2_part2_;  ///< Player2PositionPart2's authored rectangle
+  void FoldPositionPanel(const Game_Manager& gm);
 };

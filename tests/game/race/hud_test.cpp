@@ -138,6 +138,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewsCase{"TopAndBottom", 2, false, HUD_Layout::Views::TopAndBottom}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A time trial has no place in the race: the position panel folds around the lap line instead of
+// showing an empty box above it.
+TEST(HudTimeTrial, ThePositionPanelHoldsOnlyTheLap) {
+  engine::World world{testing_support::config_for(testing_support::content_dir())};
+  world.store().set_string("Which_GameMode", "TimeTrial");
+  world.scenes().load_build_list();
+  world.scenes().load_scene("Track_01");
+  for (int i = 0; i < 90; ++i) world.step_frame_us(engine::World::kFixedStepUs);
+  engine::GameObject* panel = world.find("img_PositionPanel_P1");
+  engine::GameObject* lap = world.find("Txt_P1_Lap");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(lap, nullptr);
+  EXPECT_EQ(world.find("Txt_P1"), nullptr) << "no place in a time trial";
+  const float panel_h = panel->get_component<engine::RectTransform>()->sizeDelta.y;
+  const float lap_h = lap->get_component<engine::RectTransform>()->sizeDelta.y;
+  EXPECT_LT(panel_h, lap_h + 20.0f);
+  EXPECT_EQ(lap->get_component<engine::RectTransform>()->anchoredPosition, engine::Vector2(0.0f, 0.0f));
+}
+
 // The minimap of player 1 in a one-player race: the closed racing line inside the padding, one
 // dot per car where the car is, the player's dot bigger and drawn last.
 TEST(HudMinimap, DrawsTheCircuitAndADotPerCar) {
