@@ -21,5 +21,8 @@ struct RgbaImage {
 void flip_rows(RgbaImage& image);
 /// Writes `image` as a PNG file. False (and one logged line naming the file) when it cannot be written.
 bool write_png(const std::string& path, const RgbaImage& image);
+/// Reads a PNG, JPEG, BMP, TGA or PNM file as RGBA, top row first. False with `error` (why it
+/// cannot be read) for a missing, unreadable or damaged file; `image` is then left as it was.
+bool read_image(const std::string& path, RgbaImage& image, std::string& error);
 
 }  // namespace engine

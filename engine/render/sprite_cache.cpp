@@ -4,17 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/image_file.h"
 
-// The image reader is compiled into this file only, with internal linkage.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_FAILURE_USERMSG
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#define STBI_ONLY_PNM
-#include <stb/stb_image.h>
 
 namespace engine {
 
@@ -24,22 +15,15 @@ const SpriteImage* SpriteCache::get(const std::string& path) {
   if (auto it = entries_.find(path); it != entries_.end()) return it->second.ok ? &it->second.image : nullptr;
   Entry& e = entries_[path];
   const std::string full = (std::filesystem::path(dir_) / path).string();
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(full, ec)) {
-    log::error("SpriteCache: picture file '" + full + "' not found");
+  RgbaImage read;
+  std::string error;
+  if (path.empty() || !read_image(full, read, error)) {
+    log::error("SpriteCache: picture file '" + full + "' " + (error == "not found" ? error : "cannot be read (" + error + ")"));
     return nullptr;
   }
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
-  if (!data) {
-    log::error("SpriteCache: picture file '" + full + "' cannot be read (" + stbi_failure_reason() + ")");
-    return nullptr;
-  }
-  e.image.width = w;
-  e.image.height = h;
-  e.image.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  std::memcpy(e.image.rgba.data(), data, e.image.rgba.size());
-  stbi_image_free(data);
+  e.image.width = read.width;
+  e.image.height = read.height;
+  e.image.rgba = std::move(read.pixels);
   e.ok = true;
   return &e.image;
 }

@@ -3,16 +3,8 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/image_file.h"
 
-// The image reader is compiled into this file only, with internal linkage.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_FAILURE_USERMSG
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#include <stb/stb_image.h>
 
 namespace engine::gl {
 
@@ -52,23 +44,20 @@ GLuint TextureCache::get(const std::string& path, const std::string& who) {
 
 GLuint TextureCache::load(const std::string& path, const std::string& who) {
   const std::string full = (std::filesystem::path(dir_) / path).string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(full, ec)) {
-    log::error(who + ": texture '" + path + "' not found (" + full + "); drawn in its colour only");
+  RgbaImage image;
+  std::string error;
+  if (!read_image(full, image, error)) {
+    log::error(who + ": texture '" + path + "' " +
+               (error == "not found" ? "not found (" + full + ")" : "cannot be read (" + error + ")") +
+               "; drawn in its colour only");
     return 0;
   }
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
-  if (!data) {
-    log::error(who + ": texture '" + path + "' cannot be read (" + stbi_failure_reason() + "); drawn in its colour only");
-    return 0;
-  }
+  const int w = image.width, h = image.height;
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-  stbi_image_free(data);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
