@@ -45,6 +45,43 @@ void write_file(const std::string& path, const std::string& text) {
   if (!out) throw std::runtime_error(path + ": cannot write the file");
 }
 
+/// The car rows of every race of one track and difficulty.
+std::vector<ReportRow> rows_of(const ReportRun& run, const std::string& track, int difficulty) {
+  std::vector<ReportRow> rows;
+  for (const RaceRecord& r : run.records)
+    if (r.track == track && r.difficulty == difficulty) rows.insert(rows.end(), r.rows.begin(), r.rows.end());
+  return rows;
+}
+
+std::string spread_cells(const std::optional<TimeSpread>& s) {
+  if (!s) return "- | - | ";
+  return fixed(s->median, 1) + " s | " + fixed(s->iqr(), 1) + " s (" + fixed(s->q1, 1) + " to " + fixed(s->q3, 1) +
+         ") | ";
+}
+
+void write_driver_split(std::ostringstream& out, const ReportRun& run) {
+  out << "\n## Computer cars and the autopilot\n\n";
+  out << "The same races, the computer-driven cars apart from the autopilot: the difficulties differ in the "
+         "computer cars only, so their IQRs are the ones to compare between difficulties. Computer / autopilot: "
+         "the computer cars' median over the autopilot's. Autopilot wins: races it finished first.\n\n";
+  out << "| track | difficulty | computer median | computer IQR (Q1 to Q3) | autopilot median | computer / "
+         "autopilot | autopilot wins |\n";
+  out << "|---|---|---:|---:|---:|---:|---:|\n";
+  for (const std::string& track : run.tracks) {
+    for (int difficulty : run.difficulties) {
+      const DriverSplit s = split_by_driver(rows_of(run, track, difficulty));
+      out << "| " << md_cell(track) << " | " << difficulty_name(difficulty) << " (" << difficulty << ") | "
+          << spread_cells(s.computer_times)
+          << (s.autopilot_times ? fixed(s.autopilot_times->median, 1) + " s" : std::string("-")) << " | ";
+      if (s.computer_times && s.autopilot_times && s.autopilot_times->median > 0.0)
+        out << fixed(s.computer_times->median / s.autopilot_times->median, 3);
+      else
+        out << "-";
+      out << " | " << s.autopilot_wins << " of " << s.autopilot_races << " |\n";
+    }
+  }
+}
+
 }  // namespace
 
 std::string difficulty_name(int difficulty) {
@@ -114,6 +151,7 @@ void write_summary_md(const std::string& path, const ReportRun& run) {
           << " of " << s.cars << " | " << failed_here << " |\n";
     }
   }
+  write_driver_split(out, run);
   out << "\n## Failed races\n\n";
   if (failed == 0) out << "None: every race ran until every car had finished.\n";
   for (const RaceRecord& r : run.records) {
@@ -125,3 +163,4 @@ void write_summary_md(const std::string& path, const ReportRun& run) {
   }
   write_file(path, out.str());
 }
+

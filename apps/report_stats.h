@@ -78,3 +78,30 @@ inline GroupSummary summarize(const std::vector<ReportRow>& rows) {
   if (laps > 0) s.respawns_per_car_lap = static_cast<double>(respawns) / laps;
   return s;
 }
+
+/// The computer cars against the unhandicapped driver in the rows of one track and difficulty:
+/// the difficulties are told apart by the computer cars alone, so their times are summed up
+/// without the autopilot's (or a player's), and the autopilot's are summed up on their own.
+struct DriverSplit {
+  std::optional<TimeSpread> computer_times;   ///< finished cars driven by the computer
+  std::optional<TimeSpread> autopilot_times;  ///< finished cars driven by --autopilot
+  int autopilot_races = 0;                    ///< rows of the autopilot, one per race it drove
+  int autopilot_wins = 0;                     ///< of those, the races it finished first
+};
+
+inline DriverSplit split_by_driver(const std::vector<ReportRow>& rows) {
+  DriverSplit s;
+  std::vector<double> computer, autopilot;
+  for (const ReportRow& r : rows) {
+    if (r.driver == "autopilot") {
+      ++s.autopilot_races;
+      if (r.place == 1) ++s.autopilot_wins;
+      if (r.finished) autopilot.push_back(r.race_time);
+    } else if (r.driver == "computer" && r.finished) {
+      computer.push_back(r.race_time);
+    }
+  }
+  s.computer_times = spread_of(std::move(computer));
+  s.autopilot_times = spread_of(std::move(autopilot));
+  return s;
+}

@@ -296,6 +296,10 @@ class Track:
         self.scenery = []
         self.scenery_plan = None              # fn(track): adds the scenery, called once the line is known
         self.ai_spread = 0.6                  # how far apart the drivers' targets spread after a corner
+        # Added to Track_01's addGlobalSpeedOffset of every computer car, per difficulty (0 Easy, 1 Medium,
+        # 2 Expert): the same table drives differently on each circuit, so each track evens it out here,
+        # measured with `vexo report` against the autopilot.
+        self.difficulty_speed_shift = {}
         self.water = []                       # (x, z, half width, half depth) of lakes and sea: nothing stands in them
         self.relief = None                    # fn(track, plan, distances): heights, bridges … once the plan is known
         self.decor = {}                       # the TrackBuilder's decorations: kerbs, trees, hills … (its `decor`)
@@ -485,12 +489,22 @@ class Track:
         cars = sum(1 for name in objects if name.startswith("Start_Position_0"))
         self.fill_track_path(objects["Track_Path"], cars)
         self.fill_start(objects)
+        self.fill_difficulty(objects)
         self.fill_environment(scene, objects)
         for cam in ("Cam_P1", "Cam_P2"):
             camera = component(objects[cam], "Camera")
             camera.setdefault("fields", {})["backgroundColor"] = [rnd(c) for c in self.sky] + [1.0]
             objects[cam]["position"] = [rnd(v) for v in self.start_camera()]
         return scene
+
+    def fill_difficulty(self, objects):
+        """This track's shift of the computer drivers' speed offsets, on Track_01's difficulty table."""
+        table = component(objects["Game_Manager"], "DifficultyManager")["fields"]["difficulties"]
+        for level, shift in self.difficulty_speed_shift.items():
+            if level >= len(table):
+                raise TrackError("%s: difficulty %d has no row in Track_01's DifficultyManager" % (self.scene, level))
+            row = table[level]
+            row["addGlobalSpeedOffset"] = [rnd(v + shift, 3) for v in row["addGlobalSpeedOffset"]]
 
     def fill_environment(self, scene, objects):
         """This track's light and air on the root object "Environment" (Track_01's copy, or a new one)."""
@@ -687,6 +701,7 @@ def sunset_coast():
               colors={"Grass": (0.52, 0.66, 0.3), "Sand": (0.9, 0.8, 0.58)})
     t.ground_tag = "Sand"
     t.ai_spread = 0.8
+    t.difficulty_speed_shift = {2: 0.11}
 
     def plan(track):
         rng = random.Random(2)
@@ -735,6 +750,7 @@ def harbour_streets():
               colors={"Grass": (0.4, 0.56, 0.32), "Concrete": (0.44, 0.46, 0.5), "Wall": (0.86, 0.86, 0.9)})
     t.ground_tag = "Concrete"
     t.ai_spread = 0.4
+    t.difficulty_speed_shift = {1: -0.05, 2: 0.01}
 
     def plan(track):
         rng = random.Random(3)
@@ -778,6 +794,7 @@ def alpine_ridge():
     t.ground_tag = "Meadow"
     t.ground_margin = 80.0
     t.ai_spread = 0.6
+    t.difficulty_speed_shift = {2: 0.11}
     t.relief = ridge_profile
 
     def plan(track):
@@ -828,6 +845,7 @@ def dusty_farm():
                       "Field": (0.74, 0.66, 0.36), "Wall": (0.55, 0.38, 0.22)})
     t.ground_tag = "Field"
     t.ai_spread = 0.6
+    t.difficulty_speed_shift = {2: 0.1}
 
     def plan(track):
         rng = random.Random(5)
@@ -887,6 +905,7 @@ def autumn_lakes():
               colors={"Grass": (0.5, 0.55, 0.26), "Woodland": (0.42, 0.46, 0.22), "Bridge": (0.62, 0.6, 0.58)})
     t.ground_tag = "Woodland"
     t.ai_spread = 0.6
+    t.difficulty_speed_shift = {2: 0.1}
     t.relief = bridge_over_crossing
 
     def plan(track):

@@ -122,6 +122,36 @@ TEST(ReportStats, SummaryTakesFinishedTimesAndCountsRespawnsPerLapDriven) {
   EXPECT_FALSE(none.respawns_per_car_lap.has_value());
 }
 
+TEST(ReportStats, ComputerCarsAreSummedUpApartFromTheAutopilot) {
+  auto row = [](std::string driver, int place, bool finished, double time) {
+    ReportRow r;
+    r.car = "Car";
+    r.driver = std::move(driver);
+    r.place = place;
+    r.finished = finished;
+    r.race_time = time;
+    return r;
+  };
+  // Two races: the autopilot first in one, last in the other; a computer car that did not finish.
+  const DriverSplit s = split_by_driver({row("autopilot", 1, true, 100), row("computer", 2, true, 104),
+                                         row("computer", 3, true, 110), row("computer", 4, false, 0),
+                                         row("autopilot", 3, true, 120), row("computer", 1, true, 108),
+                                         row("computer", 2, true, 112), row("player", 4, true, 300)});
+  ASSERT_TRUE(s.computer_times.has_value());
+  EXPECT_DOUBLE_EQ(s.computer_times->q1, 107.0);  // 104 108 110 112: neither the autopilot's nor the player's
+  EXPECT_DOUBLE_EQ(s.computer_times->median, 109.0);
+  EXPECT_DOUBLE_EQ(s.computer_times->q3, 110.5);
+  ASSERT_TRUE(s.autopilot_times.has_value());
+  EXPECT_DOUBLE_EQ(s.autopilot_times->median, 110.0);
+  EXPECT_EQ(s.autopilot_races, 2);
+  EXPECT_EQ(s.autopilot_wins, 1);
+
+  const DriverSplit none = split_by_driver({row("computer", 0, false, 0)});
+  EXPECT_FALSE(none.computer_times.has_value());
+  EXPECT_FALSE(none.autopilot_times.has_value());
+  EXPECT_EQ(none.autopilot_races, 0);
+}
+
 // ---------------------------------------------------------------- the command
 
 class Report : public ::testing::Test {
@@ -170,6 +200,13 @@ TEST_F(Report, SmallRunWritesOneRowPerCarAndASummaryOfThem) {
   EXPECT_NE(summary.find("| Track_01 | Medium (1) | 2 | " + std::string(median) + " | "), std::string::npos) << summary;
   EXPECT_NE(summary.find("| 0 of " + std::to_string(2 * cars) + " | 0 |"), std::string::npos) << summary;
   EXPECT_NE(summary.find("None: every race ran"), std::string::npos) << summary;
+  // The computer cars apart from the autopilot, which drove both races.
+  const size_t split = summary.find("## Computer cars and the autopilot");
+  ASSERT_NE(split, std::string::npos) << summary;
+  const size_t split_row = summary.find("| Track_01 | Medium (1) | ", split);
+  ASSERT_NE(split_row, std::string::npos) << summary;
+  EXPECT_NE(summary.substr(split_row, summary.find('\n', split_row) - split_row).find(" of 2 |"), std::string::npos)
+      << summary;
 
   if (matplotlib_importable())
     EXPECT_TRUE(is_png(out + "/times.png")) << r.output;
