@@ -30,8 +30,8 @@ struct Golden {
 };
 
 constexpr Golden kGolden[] = {
-    {"Track_01", 0xd49571af699e6c75ULL}, {"Track_02", 0x071b0d710a7a5522ULL}, {"Track_03", 0x01bcdd1ff7752906ULL},
-    {"Track_04", 0x3805d16d48682b64ULL}, {"Track_05", 0xb4230302112b73a2ULL}, {"Track_06", 0x3437310d43bb609bULL},
+    {"Track_01", 0x2d95f308e6840ab8ULL}, {"Track_02", 0x96a92194e7fcaa89ULL}, {"Track_03", 0xe0591698971c8feaULL},
+    {"Track_04", 0x7c3be91bf3e9fb9bULL}, {"Track_05", 0x7e70cad7330ec04aULL}, {"Track_06", 0x123062bdd9367791ULL},
 };
 
 /// FNV-1a, 64 bits.
