@@ -39,6 +39,10 @@ void ParticleSystem::on_create() {
 void ParticleSystem::on_update() {
   if (state_ == State::Paused) return;
   const float dt = world().delta_time();
+  // Room for every live particle is made on the first frame, not as the effect first emits in a
+  // race (a frame should not allocate).
+  const std::size_t room = static_cast<std::size_t>(std::max(1, maxParticles));
+  if (simulated && particles_.capacity() < room) particles_.reserve(room);
   if (simulated) advance(dt);
   if (state_ != State::Playing) return;
   time_ += dt;
