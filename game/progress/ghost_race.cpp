@@ -171,8 +171,8 @@ void GhostRace::BuildGhostCar(const engine::GameObject& look) {
       shape.texture = mr->texture;
       shape.textureScale = mr->textureScale;
       shape.set_mesh(mr->mesh());
-      shape.color = engine::Color(mr->color.r * ghostColor.r, mr->color.g * ghostColor.g, mr->color.b * ghostColor.b,
-                                  ghostColor.a);
+      shape.color = engine::Color{mr->color.r * ghostColor.r, mr->color.g * ghostColor.g, mr->color.b * ghostColor.b,
+                                  ghostColor.a};
     }
     for (const engine::GameObject* child : from.children())
       if (child->active_self()) self(self, *child, &to);
