@@ -64,8 +64,6 @@ bool IsBlobShadow(const engine::MeshRenderer& mr) {
   return mr.primitive == engine::Primitive::Quad && mr.transparent();
 }
 
-float covered_at_start = 0.0f;  // per run; a track holds one GhostRace
-
 }  // namespace
 
 std::string& GhostRace::CommandLineGhost() {
@@ -121,6 +119,7 @@ void GhostRace::on_start() {
   const bool timeTrial = w.store().get_string(PrefKeys::Which_GameMode) == GameMode::TimeTrial;
   active_ = timeTrial && (GhostsOn(w) || !CommandLineGhost().empty());
   if (!active_) return;
+  lapCounter_ = FindLapCounter(w);  // looked up once: the frame and the physics step read it
   recording_.track = w.scenes().active_scene_name();
   recording_.step = w.fixed_delta_time();
   LoadGhost();
@@ -200,12 +199,12 @@ void GhostRace::PlaceGhost() {
 
 void GhostRace::on_fixed_update() {
   if (!active_ || finished_) return;
-  LapCounter* lap = FindLapCounter(world());
+  LapCounter* lap = lapCounter_.get();
   engine::GameObject* car = PlayerOneCar();
   if (!lap || !car || !lap->startTimer || lap->b_Pause) return;
   if (!started_) {
     started_ = true;
-    covered_at_start = Covered(*car);
+    coveredAtStart_ = Covered(*car);
     recording_.car = car->name;
     if (hasGhost_) {
       // The ghost looks like the car it was driven in when that car's template is at hand.
@@ -236,7 +235,7 @@ void GhostRace::on_update() {
     if (gapTimer_ <= 0.0f && txt_Gap) txt_Gap->game_object().set_active(false);
   }
   if (finished_) return;
-  LapCounter* lap = FindLapCounter(world());
+  LapCounter* lap = lapCounter_.get();
   if (!lap) return;
   if (!lap->b_Pause) CheckSplit(lap->Timer);
   // The finish is met in a physics step; the frame's update comes after it, so a run that
@@ -250,7 +249,7 @@ void GhostRace::CheckSplit(float raceTime) {
   const float length = LapLength(*car);
   if (length <= 0.0f) return;
   const float split = length / static_cast<float>(splitsPerLap);
-  const float covered = Covered(*car) - covered_at_start;
+  const float covered = Covered(*car) - coveredAtStart_;
   while (covered >= split * static_cast<float>(nextSplit_ + 1) && recording_.splits.size() < kMaxGhostSplits) {
     const std::size_t i = recording_.splits.size();
     recording_.splits.push_back(raceTime);
@@ -278,7 +277,7 @@ int GhostRace::BestTableTimeMs() {
 void GhostRace::Finish() {
   finished_ = true;
   if (ghostCar_) ghostCar_->set_active(false);
-  LapCounter* lap = FindLapCounter(world());
+  LapCounter* lap = lapCounter_.get();
   if (!lap || lap->carTime.empty()) return;
   recording_.timeMs = SecondsToStoredMs(lap->carTime[0]);
   const std::string path = TrackGhostPath(world(), recording_.track);

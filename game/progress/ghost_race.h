@@ -31,6 +31,8 @@
 #include "engine/ui/text.h"
 #include "game/progress/ghost_file.h"
 
+class LapCounter;
+
 class GhostRace : public engine::Component {
   VEXO_COMPONENT(GhostRace)
  public:
@@ -101,4 +103,6 @@ class GhostRace : public engine::Component {
   int nextSplit_ = 0;
   float gapTimer_ = 0.0f;
   engine::Ref<engine::GameObject> ghostCar_;
+  engine::Ref<LapCounter> lapCounter_;
+  float coveredAtStart_ = 0.0f;  ///< player 1's distance along the line when the clock started
 };
