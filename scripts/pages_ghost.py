@@ -19,7 +19,7 @@ def ghost_switch_row(sc, parent, y):
     row = sc.obj("Ghosts_Row", parent, [rect(0.5, 0.5, ROW_W, ROW_H, 0, y)])
     label(sc, row, "txt_Ghosts", "Time-trial ghost", rect(0, 0.5, 360, ROW_H, 180, 0), size=24, align="MiddleLeft")
     t = sc.obj("Toggle_Ghosts", row, [rect(1, 0.5, 120, 46, -60, 0), image_comp()])
-    label(sc, t, "Toggle_Ghosts_Off", "Off", stretch(), size=22, color=DIM, bold=True)
+    label(sc, t, "Toggle_Ghosts_Off", "Off", stretch(), size=22, color=INK, bold=True)
     on = sc.obj("Toggle_Ghosts_On", t, [stretch(4, 4, 4, 4), image_comp(ACCENT, raycast=False)])
     label(sc, on, "Toggle_Ghosts_On_Label", "On", stretch(), size=22, color=INK, bold=True)
     t["components"].append({"type": "Toggle", "fields": {

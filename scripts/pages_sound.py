@@ -48,7 +48,7 @@ def _slider(sc, row, name, manager):
 
 def _toggle(sc, row, manager):
     t = sc.obj("Mute", row, [rect(1, 0.5, 120, 46, -60, 0), image_comp()])
-    label(sc, t, "Mute_Off", "Off", stretch(), size=22, color=DIM, bold=True)
+    label(sc, t, "Mute_Off", "Off", stretch(), size=22, color=INK, bold=True)
     on = sc.obj("Mute_On", t, [stretch(4, 4, 4, 4), image_comp(ACCENT, raycast=False)])
     label(sc, on, "Mute_On_Label", "On", stretch(), size=22, color=INK, bold=True)
     t["components"].append({"type": "Toggle", "fields": {
