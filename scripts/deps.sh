@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian 12 packages the game builds on are installed.
 # As root it installs what is missing; otherwise it prints the apt-get line and fails.
+# libenet-dev carries the online races (engine/net).
 # python3-matplotlib draws the box plot of `vexo report` (scripts/report_plot.py).
 # `deps.sh fuzz` also wants clang and its libFuzzer runtime (scripts/fuzz.sh).
 set -euo pipefail
@@ -8,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libsqlite3-dev libglm-dev libcli11-dev
-  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libtinygltf-dev fonts-dejavu-core
+  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libtinygltf-dev libenet-dev fonts-dejavu-core
   libgl1-mesa-dri libegl1 libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-matplotlib
