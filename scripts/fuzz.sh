@@ -16,7 +16,7 @@ seconds=${1:-60}
 runs=${2:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VEXO_FUZZ_BUILD:-$root/build-fuzz}
-targets=(fuzz_data_file fuzz_scripted_input fuzz_leaderboard_table fuzz_championship_state fuzz_store)
+targets=(fuzz_data_file fuzz_scripted_input fuzz_leaderboard_table fuzz_championship_state fuzz_store fuzz_online_message)
 
 "$root/scripts/deps.sh" fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
