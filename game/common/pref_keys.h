@@ -37,6 +37,12 @@ inline constexpr std::string_view CurrentScore = "CurrentScore";
 /// string: the last name entered in the time-trial table.
 inline constexpr std::string_view LastTimeTrialPlayer = "LastTimeTrialPlayer";
 
+// Online races (the lobby).
+/// string: the name last typed on the online page.
+inline constexpr std::string_view OnlinePlayerName = "Online_PlayerName";
+/// string: the address last joined ("host" or "host:port").
+inline constexpr std::string_view OnlineLastAddress = "Online_LastAddress";
+
 // Audio.
 /// float: master volume 0…1; also its own first-run marker.
 inline constexpr std::string_view GlobalVolume = "GlobalVolume";
