@@ -548,12 +548,11 @@ def build_menu():
     b_solo = button(sc, hub, "btn_Solo", "1 Player", rect(0, 0, 340, 62, 60, y0, pivot=(0, 0.5)), size=28)
     b_multi = button(sc, hub, "btn_Multi", "2 Players", rect(0, 0, 340, 62, 60, y0 - 80, pivot=(0, 0.5)), size=28)
     b_opts = button(sc, hub, "btn_Options", "Options", rect(0, 0, 340, 62, 60, y0 - 160, pivot=(0, 0.5)), size=28)
-    b_online = button(sc, hub, "btn_Online", "Online", rect(0, 0, 340, 62, 60, y0 - 240, pivot=(0, 0.5)), size=28,
-                      active=False)
-    b_quit = button(sc, hub, "btn_Quit", "Quit", rect(0, 0, 340, 62, 60, y0 - 240, pivot=(0, 0.5)), size=28)
+    b_online = button(sc, hub, "btn_Online", "Online", rect(0, 0, 340, 62, 60, y0 - 240, pivot=(0, 0.5)), size=28)
+    b_quit = button(sc, hub, "btn_Quit", "Quit", rect(0, 0, 340, 62, 60, y0 - 320, pivot=(0, 0.5)), size=28)
     label(sc, hub, "txt_Hint", "Arrows or pad to move, Return or A to choose, Esc or B to go back",
           rect(0.5, 0, 1200, 36, 0, 26), size=18, color=DIM)
-    column([b_solo, b_multi, b_opts, b_quit])
+    column([b_solo, b_multi, b_opts, b_online, b_quit])
     add_click(b_online, action(chooses, "MainMenuManageChooses", "Vexo_PressButtonOnlineMultiplayer"))
     add_click(b_opts, go("Page_Options"))
     add_click(b_quit, action(track_sel, "UIButtons", "F_QuitGame"))
