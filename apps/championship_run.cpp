@@ -23,12 +23,6 @@ TimeResult* shown_result_page(engine::World& world) {
   return page->get_component<TimeResult>();
 }
 
-/// The press-a-key page between two races, when it is up.
-bool between_races(engine::World& world) {
-  MenuTransition* transition = world.find_component<MenuTransition>();
-  return transition && !transition->b_isMainMenu && !transition->b_isLoadingTrack;
-}
-
 }  // namespace
 
 bool finished(engine::World& world) {
@@ -88,13 +82,51 @@ std::string table(engine::World& world) {
   return out;
 }
 
+void PagePresser::scene_unloading(engine::World&) {
+  shown_for_ = 0.0f;
+  watched_ = {};
+}
+
+void PagePresser::Gather(engine::World& world) {
+  const auto& objects = world.objects();
+  const engine::Handle newest = objects.empty() ? engine::Handle{} : objects.back()->handle();
+  if (watched_.gathered && watched_.objects == objects.size() && watched_.newest == newest) return;
+  watched_ = {};
+  watched_.gathered = true;
+  watched_.objects = objects.size();
+  watched_.newest = newest;
+  for (const auto& o : objects) {
+    if (o->name == TimeResult::kChampionshipPage) watched_.resultPages.emplace_back(o.get());
+    if (MenuTransition* t = o->get_component<MenuTransition>()) watched_.transitions.emplace_back(t);
+  }
+}
+
+TimeResult* PagePresser::ShownResultPage() const {
+  for (const auto& ref : watched_.resultPages)
+    if (engine::GameObject* page = ref.get(); page && page->active_in_hierarchy() && !page->is_destroyed())
+      return page->get_component<TimeResult>();
+  return nullptr;
+}
+
+MenuTransition* PagePresser::ActiveTransition() const {
+  for (const auto& ref : watched_.transitions)
+    if (MenuTransition* t = ref.get()) {
+      const engine::GameObject& o = t->game_object();
+      if (o.active_in_hierarchy() && !o.is_destroyed() && !t->is_destroyed()) return t;
+    }
+  return nullptr;
+}
+
 void PagePresser::begin_frame(engine::World& world) {
   engine::Input& input = world.input();
   if (held_) {
     input.set_key(engine::KeyCode::Return, false);
     held_ = false;
   }
-  const bool on_page = (shown_result_page(world) && !finished(world)) || between_races(world);
+  Gather(world);
+  const MenuTransition* transition = ActiveTransition();
+  const bool between = transition && !transition->b_isMainMenu && !transition->b_isLoadingTrack;
+  const bool on_page = (ShownResultPage() && !finished(world)) || between;
   if (!on_page) {
     shown_for_ = 0.0f;
     return;

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/system.h"
 
 namespace engine {
 class World;
-}
+class GameObject;
+}  // namespace engine
+class TimeResult;
+class MenuTransition;
 
 namespace championship_run {
 
@@ -39,9 +43,26 @@ class PagePresser final : public engine::System {
   static constexpr float kPressAfter = 1.5f;
 
   void begin_frame(engine::World& world) override;
-  void scene_unloading(engine::World&) override { shown_for_ = 0.0f; }
+  void scene_unloading(engine::World&) override;
 
  private:
+  /// The objects the presser watches, gathered from the whole scene (active or not) and
+  /// gathered again only when an object is made or deleted: looking them up by name and by
+  /// type every frame cost a headless race several percent of its time.
+  struct Watched {
+    size_t objects = 0;            ///< the world's object count when gathered
+    engine::Handle newest;         ///< and its newest object, so a swap of one for another shows
+    bool gathered = false;
+    std::vector<engine::Ref<engine::GameObject>> resultPages;  ///< named TimeResult::kChampionshipPage
+    std::vector<engine::Ref<MenuTransition>> transitions;      ///< the first on each object that has one
+  };
+  void Gather(engine::World& world);
+  /// What world.find(TimeResult::kChampionshipPage) gives: the first active one.
+  TimeResult* ShownResultPage() const;
+  /// What world.find_component<MenuTransition>() gives.
+  MenuTransition* ActiveTransition() const;
+
+  Watched watched_;
   float shown_for_ = 0.0f;
   bool held_ = false;
 };

@@ -16,11 +16,19 @@ std::string KMH::SpeedText(float kmh) {
   return "KMH: " + s;
 }
 
+void KMH::Show(engine::Text& text, float kmh, float& shown) {
+  // A text emptied since it was written (a page reset) is written again.
+  if (kmh == shown && !text.text.empty()) return;
+  text.text = SpeedText(kmh);
+  shown = kmh;
+}
+
 void KMH::on_update() {
   Game_Manager* gm = gManager.get();
   if (!gm) return;
   const auto& cars = gm->list_Cars;
-  if (!cars.empty() && cars[0] && txtP1) txtP1->text = SpeedText(cars[0]->Vexo_KMH());
-  if (cars.size() > 1 && cars[1] && txtP2 && gm->cam_P2 && gm->cam_P2->game_object().active_in_hierarchy())
-    txtP2->text = SpeedText(cars[1]->Vexo_KMH());
+  if (engine::Text* t = txtP1.get(); !cars.empty() && cars[0] && t) Show(*t, cars[0]->Vexo_KMH(), shownP1_);
+  if (engine::Text* t = txtP2.get();
+      cars.size() > 1 && cars[1] && t && gm->cam_P2 && gm->cam_P2->game_object().active_in_hierarchy())
+    Show(*t, cars[1]->Vexo_KMH(), shownP2_);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The speed readout of each human player, refreshed every frame.
+// The speed readout of each human player, read every frame; the text is made
+// again only when the speed it shows changes.
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
@@ -23,4 +24,10 @@ class KMH : public engine::Component {
   void on_update() override;
   /// "KMH: " and the speed as a whole number.
   static std::string SpeedText(float kmh);
+
+ private:
+  /// Writes the readout of `kmh` into `text` unless `shown` says it already holds it.
+  static void Show(engine::Text& text, float kmh, float& shown);
+  float shownP1_ = -1.0f;  ///< the speed each text holds; -1: not written yet
+  float shownP2_ = -1.0f;
 };

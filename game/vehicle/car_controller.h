@@ -28,6 +28,7 @@
 #include "engine/data/fields.h"
 #include "engine/input/key_code.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/sequence/sequence.h"
 #include "game/common/curve.h"
@@ -426,6 +427,16 @@ class CarController : public engine::Component {
   /// second of unpaused frame time.
   engine::Sequence Vexo_I_audioFadeIn();
   // ---------------------------------------------------------------- end of surfaces and car sound
+
+  /// The ground under one wheel as this physics step's suspension ray found it.
+  struct WheelGround {
+    bool hit = false;  ///< false: the ray missed, or was not cast (a wall under an earlier wheel)
+    engine::RaycastHit ray;
+  };
+  /// The suspension rays of the step numbered `wheelGroundStep` (World::fixed_step_count), so the
+  /// car's effects read the ground under the wheels instead of casting the same rays again.
+  WheelGround wheelGround[kWheels];
+  uint64_t wheelGroundStep = ~uint64_t{0};
 
  private:
   // --- the physics step (car_physics.cpp)

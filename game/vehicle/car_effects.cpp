@@ -167,6 +167,7 @@ void CarEffects::on_fixed_update() {
   const float fullDustSpeed = std::max(car->EffectiveMaxSpeed(), dustMinSpeed + 0.01f);
   const engine::Vector3 side = transform().right();
   const engine::Vector3 drift = v * kCarriedVelocity;
+  engine::RaycastHit hit;
 
   for (int i = 0; i < CarController::kWheels; ++i) {
     engine::ParticleSystem* d = Dust(i);
@@ -175,10 +176,7 @@ void CarEffects::on_fixed_update() {
     float dustShare = 0.0f, smokeShare = 0.0f;
     const engine::GameObject* origin = i < static_cast<int>(car->RayCastWheels.size()) ? car->RayCastWheels[i].get()
                                                                                         : nullptr;
-    engine::RaycastHit hit;
-    if (!hidden && origin &&
-        world().physics().raycast(origin->transform.position(), -origin->transform.up(), hit, car->dis + kGroundSlack,
-                                  car->myLayerMask)) {
+    if (!hidden && origin && GroundUnder(*car, i, *origin, hit)) {
       const engine::Vector3 at = hit.point + hit.normal * 0.02f;
       d->transform().set_position(at);
       s->transform().set_position(at);
@@ -196,6 +194,20 @@ void CarEffects::on_fixed_update() {
     s->emissionRate = smoke.rate * smokeShare;
     s->startVelocity = drift;
   }
+}
+
+bool CarEffects::GroundUnder(const CarController& car, int wheel, const engine::GameObject& origin,
+                             engine::RaycastHit& hit) {
+  // The car's suspension ray of this step is the same ray, only shorter: where it hit, this one
+  // hits the same point, so it is taken instead of cast again. Where it missed (or was not cast)
+  // the ground may still lie within the slack below it.
+  if (car.wheelGroundStep == world().fixed_step_count() && wheel < CarController::kWheels &&
+      car.wheelGround[wheel].hit) {
+    hit = car.wheelGround[wheel].ray;
+    return true;
+  }
+  return world().physics().raycast(origin.transform.position(), -origin.transform.up(), hit, car.dis + kGroundSlack,
+                                   car.myLayerMask);
 }
 
 const engine::ContactPoint* CarEffects::WallContact(const engine::Collision& collision) const {

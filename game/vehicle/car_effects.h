@@ -105,6 +105,8 @@ class CarEffects : public engine::Component {
   const engine::ContactPoint* WallContact(const engine::Collision& collision) const;
   void SparksAt(const engine::ContactPoint& contact, int count);
   bool Hidden() const;
+  /// The ground under wheel `wheel` (ray origin `origin`), within the car's ray length and a slack.
+  bool GroundUnder(const CarController& car, int wheel, const engine::GameObject& origin, engine::RaycastHit& hit);
   void HoldForPause(bool paused);
 
   engine::Ref<CarController> car_;

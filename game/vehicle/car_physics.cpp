@@ -294,13 +294,17 @@ void CarController::UpdateSuspension(float h, float speed) {
   const bool moving = speed >= 2.0f || Input_Acceleration != 0.0f;
   const bool stopped = !moving && speed < 0.5f;
   const int wheels = static_cast<int>(RayCastWheels.size());
+  for (WheelGround& g : wheelGround) g.hit = false;
+  wheelGroundStep = world().fixed_step_count();
   for (int i = 0; i < wheels; ++i) {
     engine::Transform& origin = RayCastWheels[i]->transform;
     engine::Transform& pivot = Wheel_X_Rotate[i]->transform;
     const Vector3 from = origin.position();
     const Vector3 originUp = origin.up();
     engine::RaycastHit hit;
-    if (!physics.raycast(from, -originUp, hit, dis, myLayerMask)) {
+    const bool grounded = physics.raycast(from, -originUp, hit, dis, myLayerMask);
+    if (grounded && i < kWheels) wheelGround[i] = {true, hit};
+    if (!grounded) {
       // In the air the pivot drops back toward its rest height.
       const float y = MoveTowards(pivot.local_position().y, Wheel_X_RefLocalPosition[i], h);
       pivot.set_local_position(Vector3(0.0f, y, 0.0f));

@@ -76,15 +76,23 @@ void Vexo_Skid::on_fixed_update() {
   // The sound has just come on: a new mark under every wheel group.
   if (SoundOn() && lastFrameSkid) CreateMarks();
 
-  const bool frontOnGround = Front_Ray && GroundBelow(world(), *Front_Ray, rayDistance);
+  // A mark stays on its wheel while the sound is on and both that wheel and the front touch
+  // the ground. The rays are asked only for a wheel that holds a mark, and the front's once
+  // a step at most: most steps no wheel skids, and these rays were a large share of a race.
+  const bool sound = SoundOn();
+  int frontOnGround = -1;  // not asked yet
   for (size_t j = 0; j < Grp_Wheels.size(); ++j) {
+    engine::GameObject* mark = listCurrentTrail[j].get();
+    if (!mark) continue;
     engine::GameObject* group = Grp_Wheels[j].get();
-    const bool keep = group && GroundBelow(world(), *group, rayDistance) && SoundOn() && (!Front_Ray || frontOnGround);
-    if (keep) continue;
-    if (engine::GameObject* mark = listCurrentTrail[j].get()) {
-      mark->set_parent(nullptr, /*keep_world_pose=*/true);
-      listCurrentTrail[j] = nullptr;
+    bool keep = group && sound;
+    if (keep && Front_Ray) {
+      if (frontOnGround < 0) frontOnGround = GroundBelow(world(), *Front_Ray, rayDistance) ? 1 : 0;
+      keep = frontOnGround == 1;
     }
+    if (keep && GroundBelow(world(), *group, rayDistance)) continue;
+    mark->set_parent(nullptr, /*keep_world_pose=*/true);
+    listCurrentTrail[j] = nullptr;
   }
 
   lastFrameSkid = !SoundOn();

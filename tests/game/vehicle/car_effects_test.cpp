@@ -180,3 +180,32 @@ TEST_F(CarEffectsTest, BadLooksAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dust and smoke take the ground under each wheel from the car's own suspension rays of the
+// step rather than casting those rays again: with all four wheels down the effects add no ray,
+// and what they show is what the previous test checks.
+TEST_F(CarEffectsTest, TheWheelsGroundComesFromTheCarsOwnRays) {
+  Box("Ground", "Grass", {0, -0.5f, 0}, {60, 1, 60});
+  CarController& car = CarWithEffects();
+  Step(10);
+  ASSERT_EQ(car.NumberOfWheelThatTouchGround, CarController::kWheels);
+  engine::Physics& physics = world.physics();
+  physics.set_profiling(true);
+  auto raysOfAStep = [&] {
+    physics.reset_profile();
+    Step();
+    return physics.profile().rays;
+  };
+  CarEffects& fx = EffectsOf(car);
+  fx.set_enabled(false);
+  const int64_t without = raysOfAStep();
+  fx.set_enabled(true);
+  const int64_t with = raysOfAStep();
+  EXPECT_EQ(with, without);
+  const Seen seen = Drive(car, {0, 0, 3.0f}, 20);
+  EXPECT_GT(seen.dust, 0u) << "the ground from the car's rays still names the grass";
+}
+
+}  // namespace
