@@ -19,6 +19,7 @@
 #include "engine/store/store.h"
 #include "apps/championship_run.h"
 #include "apps/ghost_info.h"
+#include "apps/online_run.h"
 #include "apps/option_checks.h"
 #include "apps/race_report.h"
 #include "apps/report.h"
@@ -310,6 +311,8 @@ int main(int argc, char** argv) {
   report_cmd->add_option("--out", report.out, "Folder for races.csv, summary.md and times.png")
       ->required()
       ->check(NonEmptyPath);
+  OnlineOptions online_options;
+  CLI::App* online_cmd = add_online_command(app, online_options);
   // One line per refused option, like every other error of the game.
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "vexo: error: " + std::string(e.what()) + " (see --help)\n";
@@ -328,6 +331,10 @@ int main(int argc, char** argv) {
     if (report.content.empty()) report.content = find_content(argv[0]);
     report.executable = argv[0];
     return run_report(report);
+  }
+  if (*online_cmd) {
+    if (online_options.content.empty()) online_options.content = find_content(argv[0]);
+    return run_online(online_options);
   }
   o.frames_given = app.count("--frames") > 0;
   o.frame_time_given = app.count("--frame-time") > 0;

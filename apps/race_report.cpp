@@ -11,6 +11,7 @@
 #include "engine/data/data_error.h"
 #include "engine/scene/scene_manager.h"
 #include "game/frontend/menu_manager.h"
+#include "game/online/online_race.h"
 #include "game/progress/lap_counter.h"
 #include "game/race/game_manager.h"
 #include "game/vehicle/car_controller.h"
@@ -89,6 +90,7 @@ std::vector<RaceReport::CarResult> RaceReport::results(engine::World& world) con
     return key(place_of(a)) < key(place_of(b));
   });
   const Game_Manager* gm = Game_Manager::instance.get();
+  const online::OnlineRace* onlineRace = online::OnlineRace::Of(world);
   std::vector<CarResult> out;
   for (size_t i : order) {
     const CarController& car = *lc->carController[i];
@@ -100,6 +102,10 @@ std::vector<RaceReport::CarResult> RaceReport::results(engine::World& world) con
       r.driver = "player";
     else
       r.driver = car.playerNumber == 1 && gm && gm->b_AutopilotPlayer1 ? "autopilot" : "computer";
+    // Online, a player's car goes by the player's name, on autopilot or handed to the computer
+    // too: every machine prints the same table.
+    if (onlineRace && i < onlineRace->humanSlots.size() && onlineRace->humanSlots[i])
+      r.driver = onlineRace->DriverName(static_cast<int>(i));
     r.finished = i < lc->raceFinished.size() && lc->raceFinished[i];
     r.race_time = r.finished && i < lc->carTime.size() ? lc->carTime[i] : 0.0f;
     r.best_lap = w.best_lap;

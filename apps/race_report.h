@@ -18,7 +18,8 @@ class RaceReport final : public engine::System {
   struct CarResult {
     int place = 0;             ///< 0: not ranked yet
     std::string car;           ///< the car's object name
-    std::string driver;        ///< "player", "autopilot" (player 1 driven by --autopilot) or "computer"
+    std::string driver;        ///< "player", "autopilot" (player 1 driven by --autopilot) or "computer";
+                               ///< in an online race a player's name for every player's car
     float race_time = 0.0f;    ///< seconds at the finish; 0: not finished
     float best_lap = 0.0f;     ///< seconds; 0: no full lap yet
     int respawns = 0;

@@ -23,6 +23,8 @@
 #include "engine/render/ui_batch.h"
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
+#include "game/online/online_race.h"
+#include "game/online/online_race_driver.h"
 
 namespace {
 
@@ -171,8 +173,24 @@ int run_windowed(engine::World& world, const WindowedOptions& o) {
   auto last = Clock::now();
   double dt = fixed_dt;
   auto keep_running = [&] { return !window->quit_requested() && !engine::Application::quit_requested(); };
+  // An online race runs its own 20 ms frames, each once every player's inputs are there
+  // (online_race_driver.h); while it waits, the window still reads its events and shows the
+  // last picture.
+  std::unique_ptr<online::OnlineRaceDriver> online_driver;
   for (int frame = 0; (o.frames == 0 || frame < o.frames) && keep_running(); ++frame) {
-    world.step_frame_us(static_cast<int64_t>(dt * 1e6 + 0.5));
+    const online::OnlineRace* race = online::OnlineRace::Of(world);
+    online::RaceLink* link = race && race->InLockstep() ? race->link() : nullptr;
+    if (link) {
+      if (!online_driver || &online_driver->link() != link)
+        online_driver = std::make_unique<online::OnlineRaceDriver>(*link);
+      if (online_driver->tick(world, dt, true) == 0) {
+        window->poll_events();
+        renderer->end_frame(world);
+      }
+    } else {
+      online_driver.reset();
+      world.step_frame_us(static_cast<int64_t>(dt * 1e6 + 0.5));
+    }
     window->present();
 
     if (world.input().get_key_down(engine::KeyCode::F12)) {

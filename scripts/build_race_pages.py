@@ -20,6 +20,8 @@ Pages of the track canvas's page manager that this builder writes, by number:
   12 "Result_Championship"    championship result, then the standings (TimeResult), next track
                               or restart, the next track's preview (UpdateSpriteScale)
   13 "Page_ChampionshipNext"  press-a-key page before the next championship race (MenuTransition)
+  14 "Page_ResultOnline"      an online race's results, every car by its driver's name (pages_online.py)
+  15 "Page_PauseOnline"       the online pause: the race goes on; resume, leave race (pages_online.py)
 It also adds the root objects "CheckForInputs" (pause and confirm from keys and pads) and "Music",
 gives the countdown its sounds, and adds the root object "championshipManager", so that a track opened directly in the
 championship mode has a championship to score; the one from the menu wins when there is one.
@@ -42,6 +44,7 @@ from build_menu_scenes import (ACCENT, BUTTON_COLORS, DIM, GOLD, INK, action, bu
                                label, nav, panel, pulse, rect, ref, stretch)
 import build_pause_pages as pause  # noqa: E402
 import build_race_hud as hud  # noqa: E402
+import pages_online as online  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -421,7 +424,8 @@ def build(scene):
     kids = canvas.setdefault("children", [])
 
     # What an earlier run (or the hand-made first version) wrote goes; its places are kept.
-    ours = (pause.PAUSE_PAGE, pause.CONTROLS_PAGE, ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE)
+    ours = (pause.PAUSE_PAGE, pause.CONTROLS_PAGE, ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE, TIME_TRIAL_PAGE,
+            online.RESULT_PAGE, online.PAUSE_PAGE)
     old_order = [o["name"] if o["name"] in ours else None for o in kids]
     kept = [o for o in kids if o["name"] not in ours]
     ours_roots = (MANAGER_OBJECT, pause.INPUTS_OBJECT, pause.MUSIC_OBJECT, pause.CLICK_OBJECT)
@@ -436,7 +440,7 @@ def build(scene):
     everything = [o for r in roots for o in walk(r)]
     loader = one(everything, "LoadAScene", where)
     game_manager = one(everything, "Game_Manager", where)
-    while len(pages) <= TRANSITION_NUMBER:
+    while len(pages) <= max(TRANSITION_NUMBER, online.PAUSE_NUMBER):
         pages.append(None)
     loading = pages[LOADING_NUMBER]
     if loading is None:
@@ -457,6 +461,9 @@ def build(scene):
     arcade, b_restart = arcade_page(ids, holder, loader)
     champ, b_next = championship_page(ids, holder, loader, canvas, transition)
     time_trial, board = time_trial_page(ids, holder, loader)
+    online_result = online.result_page(ids, holder, page_object, table, top_strip, ROW_TEMPLATE,
+                                       HEADER_HEIGHT + 4 + ROW_HEIGHT * MAX_ROWS, HEADER_HEIGHT)
+    online_pause = online.pause_page(ids, holder, page_object, online_result)
     dress_name_entry(ids, entry)
     # Keys and pads pause only while no result page is up.
     comp(inputs, "CheckForInputs")["fields"].update(obj_Result=ref(arcade), obj_SaveYourScore=ref(entry))
@@ -466,7 +473,8 @@ def build(scene):
 
     # Each page where it was among its siblings; a new transition page right after the championship page.
     made = {pause.PAUSE_PAGE: pause_page, pause.CONTROLS_PAGE: controls, ARCADE_PAGE: arcade,
-            CHAMPIONSHIP_PAGE: champ, TRANSITION_PAGE: transition, TIME_TRIAL_PAGE: time_trial}
+            CHAMPIONSHIP_PAGE: champ, TRANSITION_PAGE: transition, TIME_TRIAL_PAGE: time_trial,
+            online.RESULT_PAGE: online_result, online.PAUSE_PAGE: online_pause}
     rest = iter(kept)
     children = []
     for name in old_order:
@@ -476,7 +484,7 @@ def build(scene):
             children.append(made.pop(name))
     children.extend(rest)
     for name in (pause.PAUSE_PAGE, pause.CONTROLS_PAGE, ARCADE_PAGE, CHAMPIONSHIP_PAGE, TRANSITION_PAGE,
-                 TIME_TRIAL_PAGE):
+                 TIME_TRIAL_PAGE, online.RESULT_PAGE, online.PAUSE_PAGE):
         if name in made:
             after = champ if name == TRANSITION_PAGE and champ in children else None
             children.insert(children.index(after) + 1 if after else len(children), made.pop(name))
@@ -487,6 +495,8 @@ def build(scene):
     pages[CHAMPIONSHIP_NUMBER] = ref(champ)
     pages[TRANSITION_NUMBER] = ref(transition)
     pages[TIME_TRIAL_NUMBER] = ref(time_trial)
+    pages[online.RESULT_NUMBER] = ref(online_result)
+    pages[online.PAUSE_NUMBER] = ref(online_pause)
 
     # The name entry's validate button stores the time, then shows where it stands.
     leaderboard = one(everything, "LeaderboardSystem", where)

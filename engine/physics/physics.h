@@ -81,6 +81,13 @@ class Physics : public System {
   const Profile& profile() const { return profile_; }
   void reset_profile() { profile_ = {}; }
 
+  /// Rebuilds the physics world from the bodies and colliders there now, as a scene change
+  /// does, so that what the steps so far left behind (the broad phase's layout) is gone: two
+  /// Worlds that ran different numbers of steps over the same scene simulate alike from here
+  /// on (an online race's first frame). Contacts and trigger overlaps start afresh.
+  /// (physics_restart.cpp)
+  void restart_world();
+
   // --- System
   void fixed_step(World& world, float dt) override;
   void scene_unloading(World& world) override;

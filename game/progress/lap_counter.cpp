@@ -43,7 +43,11 @@ void LapCounter::on_start() {
   if (!RacePrefs::IsOnline(*this)) start_sequence("I_Init", I_Init());
 }
 
-void LapCounter::Online_InitLapCOunter() { start_sequence("I_Init", I_Init()); }
+void LapCounter::Online_InitLapCOunter() {
+  // Online every car is someone's: the results list every place, players 1 and 2 included.
+  everyPlace_ = true;
+  start_sequence("I_Init", I_Init());
+}
 
 engine::Sequence LapCounter::I_Init() {
   if (inventoryItemCar) b_ActivateLapCounter = inventoryItemCar->b_LapCounter;
@@ -147,7 +151,7 @@ void LapCounter::positionOnRace() {
         }
       }
     }
-    for (int k = 2; k < n; ++k)
+    for (int k = everyPlace_ ? 0 : 2; k < n; ++k)
       if (!raceFinished[k] && is(record, car[k])) carPosition[k] = j + 1;
   }
 

@@ -126,7 +126,8 @@ class LapCounter : public engine::Component {
 
   /// Set-up: waits for the race manager's car list, sizes the lists, registers the cars.
   engine::Sequence I_Init();
-  /// Starts I_Init whatever the mode (entry point for an online race).
+  /// Starts I_Init whatever the mode (entry point for an online race). The ranking then keeps
+  /// every car's place in carPosition, the first two included (with b_Multiplayer set too).
   void Online_InitLapCOunter();
   /// Fills car and carController from the cars tagged "Car", by playerNumber.
   void InitCar();
@@ -158,6 +159,8 @@ class LapCounter : public engine::Component {
 
   /// The ranking's records, kept between frames so the ranking allocates nothing.
   std::vector<progressionCompare> ranking_;
+  /// Set by Online_InitLapCOunter: carPosition is kept for every car.
+  bool everyPlace_ = false;
 };
 
 // The race manager refers back to the lap counter; its header comes last so that either

@@ -11,6 +11,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
 #include "game/common/pref_keys.h"
+#include "game/online/online_race.h"
 #include "game/race/stored_prefs.h"
 
 VEXO_REGISTER_COMPONENT(Game_Manager)
@@ -104,6 +105,9 @@ void Game_Manager::on_start() {
       TestStart();
     else
       InitGame();
+  } else if (!testMode_ && !b_TuningZone) {
+    // The online race builds the grid itself, on the race's first frame.
+    online::OnlineRace::AttachTo(*this);
   }
 
   RegisterAdHandlers();

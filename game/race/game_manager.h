@@ -16,7 +16,9 @@
 // Test mode (InventoryGlobalPrefs entry 0's b_TestMode) and the tuning zone
 // (b_TuningZone) skip the spawning and race with the cars placed in the scene.
 // The mode "OnlineMultiPlayer" spawns nothing, builds no list and assigns no
-// camera; only the advertising hooks run.
+// camera; only the advertising hooks run. The online race (online::OnlineRace,
+// added to this object on start when a race link is there) builds its grid
+// with this manager's spawning helpers on the race's first frame.
 //
 // The grid. howManyCarsInRace (at least 2; races of 2 to 8 cars are tested) is the
 // number of cars of an arcade or championship race. The scene provides one place
@@ -63,6 +65,9 @@
 
 class CarAI;
 class Countdown;
+namespace online {
+class OnlineRace;
+}
 class LapCounter;
 class LeaderboardSystem;
 
@@ -253,6 +258,7 @@ class Game_Manager : public engine::Component {
   static CarAI* CarAIOf(const engine::GameObject& car);
 
  private:
+  friend class online::OnlineRace;  // the online grid uses the spawning helpers below
   /// Shared by the set-up and the test start.
   void AssignCameras();
   /// The test start: cars placed in the scene, countdown or free cars, cameras.

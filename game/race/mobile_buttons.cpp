@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/race/stored_prefs.h"
 
 VEXO_REGISTER_COMPONENT(MobileButtons)
 
@@ -23,6 +24,11 @@ CarController* MobileButtons::DrivenCar() {
 }
 
 void MobileButtons::OnPointerDownDelegate(const engine::UiEventData&) {
+  if (RacePrefs::IsOnline(*this)) {
+    held_ = true;
+    if (btn_Respawn) respawnAsked_ = true;
+    return;
+  }
   CarController* car = DrivenCar();
   if (!car) return;
   if (btn_Left) car->Btn_LeftActivate();
@@ -34,6 +40,10 @@ void MobileButtons::OnPointerDownDelegate(const engine::UiEventData&) {
 }
 
 void MobileButtons::OnPointerUpDelegate(const engine::UiEventData&) {
+  if (RacePrefs::IsOnline(*this)) {
+    held_ = false;
+    return;
+  }
   CarController* car = DrivenCar();
   if (!car) return;
   if (btn_Left) car->Btn_LeftDeactivate();

@@ -21,6 +21,11 @@
 //
 // The driven car is taken from grpInputs on the first press or release and kept
 // for the scene, so player 1's car must have registered on the layer before.
+//
+// In an online race ("OnlineMultiPlayer") no button touches a car: a car moves
+// only on the frame every machine applies the same controls to it. The button
+// then only remembers that it is held (Held(), and RespawnAsked() once per
+// press of the respawn button), and the race samples that with the keys.
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_events.h"
@@ -57,7 +62,18 @@ class MobileButtons : public engine::Component, public engine::UiEventHandler {
   void on_pointer_down(const engine::UiEventData& data) override { OnPointerDownDelegate(data); }
   void on_pointer_up(const engine::UiEventData& data) override { OnPointerUpDelegate(data); }
 
+  /// Online: a pointer holds the button now.
+  bool Held() const { return held_; }
+  /// Online: the respawn button was pressed since the last call (the request is consumed).
+  bool RespawnAsked() {
+    const bool asked = respawnAsked_;
+    respawnAsked_ = false;
+    return asked;
+  }
+
  private:
+  bool held_ = false;
+  bool respawnAsked_ = false;
   /// carController, taken from grpInputs while empty; nullptr (reported) when there is none yet.
   CarController* DrivenCar();
 };
