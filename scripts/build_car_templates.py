@@ -112,6 +112,9 @@ def build(car):
     # ---- sparks on wall hits, dust off the road, smoke in slides (their looks are CarEffects' defaults)
     if not any(c['type'] == 'CarEffects' for c in t['components']):
         t['components'].append({'type': 'CarEffects', 'fields': {}})
+    # ---- walls: scrape along them with friction, eased off when held against one (CarWallScrape's defaults)
+    if not any(c['type'] == 'CarWallScrape' for c in t['components']):
+        t['components'].append({'type': 'CarWallScrape', 'fields': car.get('wall', {})})
     return t, dict(h0=h0, d_eq=d_eq)
 
 def curve(v0):

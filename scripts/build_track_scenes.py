@@ -298,7 +298,8 @@ class Track:
         self.ai_spread = 0.6                  # how far apart the drivers' targets spread after a corner
         # Added to Track_01's addGlobalSpeedOffset of every computer car, per difficulty (0 Easy, 1 Medium,
         # 2 Expert): the same table drives differently on each circuit, so each track evens it out here,
-        # measured with `vexo report` against the autopilot.
+        # measured with `vexo report` against the autopilot. One number shifts every computer car; a list
+        # shifts each grid place (2, 3, 4) on its own, for the cars that suit a circuit better than others.
         self.difficulty_speed_shift = {}
         self.water = []                       # (x, z, half width, half depth) of lakes and sea: nothing stands in them
         self.relief = None                    # fn(track, plan, distances): heights, bridges … once the plan is known
@@ -504,7 +505,12 @@ class Track:
             if level >= len(table):
                 raise TrackError("%s: difficulty %d has no row in Track_01's DifficultyManager" % (self.scene, level))
             row = table[level]
-            row["addGlobalSpeedOffset"] = [rnd(v + shift, 3) for v in row["addGlobalSpeedOffset"]]
+            offsets = row["addGlobalSpeedOffset"]
+            shifts = list(shift) if isinstance(shift, (list, tuple)) else [shift] * len(offsets)
+            if len(shifts) != len(offsets):
+                raise TrackError("%s: difficulty %d shifts %d grid places, Track_01's row has %d"
+                                 % (self.scene, level, len(shifts), len(offsets)))
+            row["addGlobalSpeedOffset"] = [rnd(v + d, 3) for v, d in zip(offsets, shifts)]
 
     def fill_environment(self, scene, objects):
         """This track's light and air on the root object "Environment" (Track_01's copy, or a new one)."""
@@ -701,7 +707,7 @@ def sunset_coast():
               colors={"Grass": (0.52, 0.66, 0.3), "Sand": (0.9, 0.8, 0.58)})
     t.ground_tag = "Sand"
     t.ai_spread = 0.8
-    t.difficulty_speed_shift = {2: 0.11}
+    t.difficulty_speed_shift = {2: [0.12, 0.135, 0.08]}
 
     def plan(track):
         rng = random.Random(2)
@@ -750,7 +756,7 @@ def harbour_streets():
               colors={"Grass": (0.4, 0.56, 0.32), "Concrete": (0.44, 0.46, 0.5), "Wall": (0.86, 0.86, 0.9)})
     t.ground_tag = "Concrete"
     t.ai_spread = 0.4
-    t.difficulty_speed_shift = {1: -0.05, 2: 0.01}
+    t.difficulty_speed_shift = {1: -0.07, 2: [0.02, 0.01, 0.11]}
 
     def plan(track):
         rng = random.Random(3)
@@ -794,7 +800,7 @@ def alpine_ridge():
     t.ground_tag = "Meadow"
     t.ground_margin = 80.0
     t.ai_spread = 0.6
-    t.difficulty_speed_shift = {2: 0.11}
+    t.difficulty_speed_shift = {2: 0.06}
     t.relief = ridge_profile
 
     def plan(track):
@@ -845,7 +851,7 @@ def dusty_farm():
                       "Field": (0.74, 0.66, 0.36), "Wall": (0.55, 0.38, 0.22)})
     t.ground_tag = "Field"
     t.ai_spread = 0.6
-    t.difficulty_speed_shift = {2: 0.1}
+    t.difficulty_speed_shift = {2: 0.05}
 
     def plan(track):
         rng = random.Random(5)
@@ -905,7 +911,7 @@ def autumn_lakes():
               colors={"Grass": (0.5, 0.55, 0.26), "Woodland": (0.42, 0.46, 0.22), "Bridge": (0.62, 0.6, 0.58)})
     t.ground_tag = "Woodland"
     t.ai_spread = 0.6
-    t.difficulty_speed_shift = {2: 0.1}
+    t.difficulty_speed_shift = {2: 0.06}
     t.relief = bridge_over_crossing
 
     def plan(track):

@@ -300,7 +300,11 @@ void CarAI::CheckSideBySide() {
                       engine::Physics::kDefaultRaycastLayers) &&
       HitsCar(hit);
   IsTouchingCar_OnHisRight = touching;
-  if (touching && WaitBeforeTakingDecision == 0.0f) {
+  // Making room is a courtesy among computer drivers. Player 1's car on the autopilot stands in for a
+  // human driver, who holds the line: yielding for three seconds to every car that draws alongside
+  // cost it most races from the grid, where the car beside it starts level with it.
+  const bool forAPlayer = carController->playerNumber == 1;
+  if (touching && WaitBeforeTakingDecision == 0.0f && !forAPlayer) {
     SecondCarOnRight = CarObjectOf(hit);
     // While paused a running copy keeps its timer at 0, exactly as a fresh copy would:
     // it is kept instead of being replaced every step.

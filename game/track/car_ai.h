@@ -22,7 +22,9 @@
 // "Take_Decision_Because_Car_Touch_Other_Car_On_His_Right" waits 1 s, then for
 // 3 s lowers the car's Force by up to 80, never below half of its own force (so
 // the car slows but still drives forward), and moves its target 0.15 to the left
-// while the other car's target moves 0.15 to the right.
+// while the other car's target moves 0.15 to the right. Player 1's car on the
+// autopilot (a stand-in for a human driver) never makes room; the car alongside
+// it still does.
 //
 // Hit by a human car (relative speed above 1.5): the pedals are released and
 // the car coasts 0.5 s (speed up to 5) or 1 s ("WaitAfterContact").

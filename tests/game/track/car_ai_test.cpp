@@ -631,6 +631,21 @@ TEST_F(SideBySideTest, MakingRoomSlowsACarWithoutEverTurningItsDriveAround) {
   }
 }
 
+TEST_F(SideBySideTest, TheAutopilotOfPlayerOneHoldsItsLine) {
+  CarController& car = CarOf(*ai);
+  ai->allowRandomValues = true;
+  Step();  // the driver starts (finding its target by its player number) and sees the car alongside
+  ai->StopCo();
+  car.playerNumber = 1;  // from now on it drives player 1's car
+  const float F0 = car.Force;
+  Step(150);  // 3 s alongside
+  EXPECT_TRUE(ai->IsTouchingCar_OnHisRight);
+  EXPECT_EQ(ai->WaitBeforeTakingDecision, 0.0f);
+  EXPECT_EQ(car.Force, F0);
+  EXPECT_EQ(Own(), 0.0f);
+  EXPECT_EQ(Others(), 0.0f);
+}
+
 TEST_F(SideBySideTest, ARunningDecisionIsNotRestarted) {
   Step(30);
   const float w = ai->WaitBeforeTakingDecision;
