@@ -1,5 +1,6 @@
 #include "apps/online_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "apps/option_checks.h"
 #include "apps/race_report.h"
@@ -120,12 +122,40 @@ std::string load_track(Session& session, HeadlessGame& game, const OnlineOptions
   return {};
 }
 
+/// How smoothly the frames came: the wall time between frames, when the race keeps to real time.
+struct FrameFigures {
+  std::vector<double> gaps_ms;  // per frame run
+  double stalled_ms = 0;        // time with a frame due and its inputs not there yet
+
+  void print(const Session& session) const {
+    if (gaps_ms.empty()) return;
+    std::vector<double> g = gaps_ms;
+    std::sort(g.begin(), g.end());
+    auto at = [&g](double q) { return g[std::min(g.size() - 1, static_cast<size_t>(q * (g.size() - 1) + 0.5))]; };
+    const auto hitches = std::count_if(g.begin(), g.end(), [](double ms) { return ms > 40.0; });
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "frames: %zu, input delay %d frames (%d ms), frame time median %.1f ms, p99 %.1f ms, "
+                  "max %.1f ms, %ld frames over 40 ms, waited for inputs %.0f ms in all, corrections 0\n",
+                  g.size(), session.input_delay(), session.input_delay() * online::kFrameUs / 1000, at(0.5),
+                  at(0.99), g.back(), static_cast<long>(hitches), stalled_ms);
+    std::cout << line;
+  }
+};
+
 /// Runs the race's frames until its results are final. Empty or the failure.
-std::string race(Session& session, HeadlessGame& game, online::OnlineRaceDriver& driver) {
+std::string race(Session& session, HeadlessGame& game, online::OnlineRaceDriver& driver, bool paced,
+                 FrameFigures& figures) {
   engine::World& world = game.world;
   Clock::time_point last_frame = Clock::now();
+  Clock::time_point last_tick = last_frame;
+  constexpr double kFrameMs = online::kFrameUs / 1000.0;
   while (true) {
-    const int ran = driver.tick(world, 0, false);
+    const Clock::time_point now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - last_tick).count();
+    last_tick = now;
+    const uint32_t before = driver.frame();
+    const int ran = driver.tick(world, elapsed, paced);
     if (!session.failure().empty()) return session.failure();
     const online::OnlineRace* race = online::OnlineRace::Of(world);
     if (!race) return "the track scene has no online race";
@@ -135,6 +165,11 @@ std::string race(Session& session, HeadlessGame& game, online::OnlineRaceDriver&
       return {};
     }
     if (ran > 0) {
+      if (paced && before > 0) {
+        const double gap = seconds_since(last_frame) * 1000.0 / ran;
+        for (int i = 0; i < ran; ++i) figures.gaps_ms.push_back(gap);
+        if (gap > kFrameMs * 1.5) figures.stalled_ms += (gap - kFrameMs) * ran;
+      }
       last_frame = Clock::now();
     } else {
       if (seconds_since(last_frame) > kRaceStallSeconds) return "no frame arrived for 30 s";
@@ -183,6 +218,7 @@ CLI::App* add_online_command(CLI::App& app, OnlineOptions& o) {
         ->check(option_checks::NonEmptyPath);
     cmd->add_option("--content", o.content, "Folder the scenes and assets are read from")
         ->check(option_checks::NonEmptyPath);
+    cmd->add_flag("--paced", o.paced, "Keep to real time as a windowed game does, and print the frame figures");
     cmd->add_option("--log-level", o.log_level, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
   }
@@ -234,7 +270,8 @@ int run_online(OnlineOptions& o) {
     std::string failure = wait_in_lobby(s, o);
     if (failure.empty()) failure = load_track(s, *game, o);
     online::OnlineRaceDriver driver(s);
-    if (failure.empty()) failure = race(s, *game, driver);
+    FrameFigures figures;
+    if (failure.empty()) failure = race(s, *game, driver, o.paced, figures);
     if (!failure.empty()) {
       end_session();
       return fail(failure);
@@ -243,7 +280,9 @@ int run_online(OnlineOptions& o) {
     char line[64];
     std::snprintf(line, sizeof line, "state hash: %016llx\n",
                   static_cast<unsigned long long>(online::final_hash(game->world)));
-    std::cout << line << std::flush;
+    std::cout << line;
+    figures.print(s);
+    std::cout << std::flush;
     linger(s);
     end_session();
     return 0;

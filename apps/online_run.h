@@ -26,6 +26,8 @@ struct OnlineOptions {
   std::string data_dir;  // empty: a store in memory, the player's own is left alone
   std::string content;
   std::string log_level = "info";
+  bool paced = false;    // keep to real time (50 frames a second) as a windowed game does, and print
+                         // the frame figures at the end
 };
 
 /// Adds the `online` command with its `host` and `join` commands to `app`; returns it.

@@ -1,15 +1,17 @@
 // The online page and the way in and out of a session.
 #include "game/frontend/lobby.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/net/address.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "game/common/pref_keys.h"
-#include "game/frontend/lobby_address.h"
 #include "game/online/content_hash.h"
+#include "game/race/game_manager.h"
 
 VEXO_REGISTER_COMPONENT(Lobby)
 
@@ -98,15 +100,17 @@ void Lobby::Open(bool host) {
   request.host = host;
   request.port = static_cast<uint16_t>(port);
   if (!host) {
-    LobbyAddress address;
     std::string error;
-    if (!ParseLobbyAddress(addressField ? addressField->value : std::string(), request.port, address, error))
-      return ShowMessage(error);
-    request.address = address.host;
-    request.port = address.port;
+    const std::optional<engine::net::Address> address =
+        engine::net::parse_address(addressField ? addressField->value : std::string(), request.port, error);
+    if (!address) return ShowMessage(error);
+    request.address = address->host;
+    request.port = address->port;
   }
   request.options.name = name;
   request.options.car = car_;
+  // --autopilot (demos, soak tests): the computer drives this player's car on every machine.
+  request.options.autopilot = Game_Manager::autopilotEveryRace;
   request.options.game_version = online::GameVersion();
   std::string hash_error;
   request.options.content_hash = online::ContentHash(world().content_dir(), &hash_error);

@@ -299,7 +299,7 @@ TEST_F(LobbyTest, WhatKeepsThePlayerOnTheOnlinePageIsShown) {
   };
   const Case cases[] = {
       {"   ", "127.0.0.1", true, "Type your name first.", 0},
-      {"Ann", "host:99999", false, "online: 'host:99999': the port is not a whole number from 1 to 65535", 0},
+      {"Ann", "host:99999", false, "online: 'host:99999': the port must be 1 … 65535", 0},
       {"Ann", "127.0.0.1", true, "online: port 27960: the port is in use", 1},
   };
   for (const Case& c : cases) {

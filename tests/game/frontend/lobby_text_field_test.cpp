@@ -12,7 +12,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
-#include "game/frontend/lobby_address.h"
 #include "support/input_feeder.h"
 
 namespace {
@@ -93,37 +92,6 @@ TEST_F(LobbyTextFieldTest, KeepsToItsLengthAndCharacters) {
   Press({KeyCode::Delete});
   Press({KeyCode::Z});
   EXPECT_EQ(f.value, "abcz");
-}
-
-TEST(LobbyAddress, SplitsHostAndPort) {
-  struct Case {
-    const char* typed;
-    const char* host;
-    uint16_t port;
-  };
-  const Case cases[] = {
-      {"192.168.1.20", "192.168.1.20", 27960}, {" example.lan:4000 ", "example.lan", 4000},
-      {"[::1]:5000", "::1", 5000},             {"[::1]", "::1", 27960},
-      {"fe80::1", "fe80::1", 27960},           {"h:65535", "h", 65535},
-  };
-  for (const Case& c : cases) {
-    LobbyAddress a;
-    std::string error;
-    ASSERT_TRUE(ParseLobbyAddress(c.typed, 27960, a, error)) << c.typed << ": " << error;
-    EXPECT_EQ(a.host, c.host) << c.typed;
-    EXPECT_EQ(a.port, c.port) << c.typed;
-  }
-}
-
-TEST(LobbyAddress, RefusesWhatCannotBeJoined) {
-  const char* bad[] = {"", "   ", ":4000", "host:", "host:0", "host:65536", "host:12ab", "host:999999", "[::1",
-                       "[::1]x"};
-  for (const char* typed : bad) {
-    LobbyAddress a;
-    std::string error;
-    EXPECT_FALSE(ParseLobbyAddress(typed, 27960, a, error)) << typed;
-    EXPECT_EQ(error.rfind("online: '", 0), 0u) << typed << " -> " << error;
-  }
 }
 
 }  // namespace
