@@ -208,6 +208,7 @@ void OnlineRace::BuildGrid() {
   SetActiveIfSet(gm.obj_LineSplitScreen_Part_01, false);
   SetActiveIfSet(gm.obj_LineSplitScreen_Part_02, false);
   if (gm.cam_P2) gm.cam_P2->game_object().set_active(false);
+  gm.playerOneSlot = localSlot;
   if (CarController* mine = LocalCar(); mine && gm.cam_P1) gm.cam_P1->InitCamera(*mine, false);
   if (gm.canvas_MainMenu) gm.canvas_MainMenu->GoToOtherPageWithHisNumber(kRacePage);
   if (Countdown* c = gm.countdown.get()) SetText(c->txt_Countdown, "");

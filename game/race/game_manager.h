@@ -129,6 +129,10 @@ class Game_Manager : public engine::Component {
   /// set turns b_AutopilotPlayer1 on, so a race reached through the menus is driven too.
   static inline bool autopilotEveryRace = false;
 
+  /// The grid slot (list_Cars index) whose car player 1's camera and speed readout follow: 0,
+  /// except in an online race, where it is this machine's player.
+  int playerOneSlot = 0;
+
   template <class V>
   void fields(V& v) {
     v("b_Pause", b_Pause);

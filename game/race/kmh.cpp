@@ -1,5 +1,6 @@
 #include "game/race/kmh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/race/cam_follow.h"
@@ -27,7 +28,8 @@ void KMH::on_update() {
   Game_Manager* gm = gManager.get();
   if (!gm) return;
   const auto& cars = gm->list_Cars;
-  if (engine::Text* t = txtP1.get(); !cars.empty() && cars[0] && t) Show(*t, cars[0]->Vexo_KMH(), shownP1_);
+  const size_t p1 = static_cast<size_t>(std::max(gm->playerOneSlot, 0));
+  if (engine::Text* t = txtP1.get(); p1 < cars.size() && cars[p1] && t) Show(*t, cars[p1]->Vexo_KMH(), shownP1_);
   if (engine::Text* t = txtP2.get();
       cars.size() > 1 && cars[1] && t && gm->cam_P2 && gm->cam_P2->game_object().active_in_hierarchy())
     Show(*t, cars[1]->Vexo_KMH(), shownP2_);

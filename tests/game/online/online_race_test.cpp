@@ -16,6 +16,7 @@
 #include "game/frontend/menu_manager.h"
 #include "game/online/online_race_results.h"
 #include "game/race/countdown.h"
+#include "game/race/kmh.h"
 #include "game/race/pause_manager.h"
 #include "game/track/car_ai.h"
 #include "tests/game/online/online_race_test_world.h"
@@ -69,6 +70,18 @@ TEST(OnlineRaceTest, EachSlotsInputsDriveItsCarAndOnlyIt) {
   EXPECT_FALSE(m.Car(0).b_btn_Acce);
   EXPECT_EQ(m.Car(0).Input_Acceleration, 0.0f);
   EXPECT_LT(m.Moved(0), 1.0f);
+}
+
+TEST(OnlineRaceTest, TheSpeedReadoutFollowsThisMachinesCar) {
+  Machine m;
+  m.Open(RaceSetupOf({{"Ann", 1, false}, {"Bob", 1, false}}, 1));  // this machine is Bob, slot 2
+  m.link->set_input(1, Accelerate, 0);
+  m.RunTo(kRelease + 150);
+  KMH* kmh = m.world->find_component<KMH>();
+  ASSERT_TRUE(kmh && kmh->txtP1);
+  ASSERT_GT(m.Car(1).Vexo_KMH(), 20);
+  EXPECT_EQ(m.Car(0).Vexo_KMH(), 0);
+  EXPECT_EQ(kmh->txtP1->text, KMH::SpeedText(m.Car(1).Vexo_KMH()));
 }
 
 TEST(OnlineRaceTest, TheKeyboardMovesTheLocalCarOnlyWhenItsInputArrives) {
