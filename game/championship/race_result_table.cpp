@@ -16,16 +16,8 @@ VEXO_REGISTER_COMPONENT(RaceResultTable)
 
 namespace {
 
-/// The score-row columns, children of a row in this order.
-enum Column { kPlace = 0, kName = 1, kTime = 2, kPoints = 3, kColumns = 4 };
-
 std::string Where(const RaceResultTable& t) { return "RaceResultTable on '" + t.game_object().name + "': "; }
 
-engine::Text* ColumnText(const engine::GameObject& row, int column) {
-  const auto& children = row.children();
-  return column < static_cast<int>(children.size()) ? children[static_cast<size_t>(column)]->get_component<engine::Text>()
-                                                    : nullptr;
-}
 
 template <class T>
 T At(const std::vector<T>& list, int i, T fallback) {
@@ -63,20 +55,33 @@ void RaceResultTable::on_update() {
   Refresh();
 }
 
+engine::Text* RaceResultTable::ColumnText(const engine::GameObject& row, int column) {
+  const auto& children = row.children();
+  return column >= 0 && column < static_cast<int>(children.size())
+             ? children[static_cast<size_t>(column)]->get_component<engine::Text>()
+             : nullptr;
+}
+
+std::string RaceResultTable::RowTemplateProblem(const engine::Ref<engine::GameObject>& content,
+                                                const engine::TemplateRef& rowTemplate) {
+  if (!content) return "field 'objScoreContent' is empty";
+  if (!rowTemplate) return "field 'objScore': template \"" + rowTemplate.path + "\" is not loaded";
+  for (int column = 0; column < kColumns; ++column)
+    if (!ColumnText(*rowTemplate.root, column))
+      return "field 'objScore': template \"" + rowTemplate.path + "\" needs " + std::to_string(kColumns) +
+             " children with a Text each (place, name, time, points); child " + std::to_string(column) + " has none";
+  return {};
+}
+
 bool RaceResultTable::BuildRows(int count) {
   auto report = [this](const std::string& problem) {
     if (!setupReported_) engine::log::error(Where(*this) + problem + "; no result table");
     setupReported_ = true;
     return false;
   };
-  if (!objScoreContent) return report("field 'objScoreContent' is empty");
-  if (!objScore) return report("field 'objScore': template \"" + objScore.path + "\" is not loaded");
+  if (const std::string problem = RowTemplateProblem(objScoreContent, objScore); !problem.empty())
+    return report(problem);
   const engine::GameObject& row = *objScore.root;
-  for (int column = 0; column < kColumns; ++column)
-    if (!ColumnText(row, column))
-      return report("field 'objScore': template \"" + objScore.path + "\" needs " + std::to_string(kColumns) +
-                    " children with a Text each (place, name, time, points); child " + std::to_string(column) +
-                    " has none");
   cpuNameColor_ = ColumnText(row, kName)->color;
 
   for (int k = 0; k < count; ++k) {

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/data/fields.h"
+#include "engine/ui/text.h"
 #include "game/progress/lap_counter.h"
 
 class RaceResultTable : public engine::Component {
@@ -43,6 +44,14 @@ class RaceResultTable : public engine::Component {
   static std::vector<int> RaceOrder(const LapCounter& counter);
   /// Height of one row, canvas units.
   static constexpr float kRowHeight = 40.0f;
+
+  /// The columns of a score row: its children, each with a Text.
+  enum Column { kPlace = 0, kName = 1, kTime = 2, kPoints = 3, kColumns = 4 };
+  /// The Text of `column` in `row`; nullptr when the row has no such child or it has no Text.
+  static engine::Text* ColumnText(const engine::GameObject& row, int column);
+  /// Why `rowTemplate` cannot make result rows under `content` ("field '…' …"), or empty when it can.
+  static std::string RowTemplateProblem(const engine::Ref<engine::GameObject>& content,
+                                        const engine::TemplateRef& rowTemplate);
 
  private:
   /// One row per car under objScoreContent; false (reported once) when the template or the

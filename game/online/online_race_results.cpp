@@ -15,14 +15,7 @@ namespace online {
 
 namespace {
 
-enum Column { kPlace = 0, kName = 1, kTime = 2, kPoints = 3, kColumns = 4 };
-
-engine::Text* ColumnText(const engine::GameObject& row, int column) {
-  const auto& children = row.children();
-  return column < static_cast<int>(children.size())
-             ? children[static_cast<size_t>(column)]->get_component<engine::Text>()
-             : nullptr;
-}
+using Table = RaceResultTable;
 
 void Set(const engine::Ref<engine::Text>& t, const std::string& text) {
   if (t && t->text != text) t->text = text;
@@ -37,20 +30,16 @@ bool OnlineRaceResults::BuildRows(int count) {
     setupReported_ = true;
     return false;
   };
-  if (!objScoreContent) return report("field 'objScoreContent' is empty");
-  if (!objScore) return report("field 'objScore': template \"" + objScore.path + "\" is not loaded");
+  if (const std::string problem = RaceResultTable::RowTemplateProblem(objScoreContent, objScore); !problem.empty())
+    return report(problem);
   const engine::GameObject& row = *objScore.root;
-  for (int column = 0; column < kColumns; ++column)
-    if (!ColumnText(row, column))
-      return report("field 'objScore': template \"" + objScore.path + "\" needs " + std::to_string(kColumns) +
-                    " children with a Text each; child " + std::to_string(column) + " has none");
-  cpuNameColor_ = ColumnText(row, kName)->color;
+  cpuNameColor_ = Table::ColumnText(row, Table::kName)->color;
   for (int k = 0; k < count; ++k) {
     engine::GameObject& made = world().instantiate(row, objScoreContent.get());
     made.name = std::to_string(k + 1);
     if (auto* rect = made.get_component<engine::RectTransform>())
       rect->anchoredPosition.y = -RaceResultTable::kRowHeight * static_cast<float>(k);
-    if (engine::Text* points = ColumnText(made, kPoints)) points->text.clear();
+    if (engine::Text* points = Table::ColumnText(made, Table::kPoints)) points->text.clear();
     rows_.push_back(&made);
   }
   return true;
@@ -83,13 +72,13 @@ void OnlineRaceResults::on_update() {
     const size_t c = static_cast<size_t>(car);
     const bool placed = c < counter->carPosition.size() && counter->carPosition[c] > 0;
     const bool finished = c < counter->raceFinished.size() && counter->raceFinished[c];
-    if (engine::Text* t = ColumnText(*row, kPlace)) t->text = placed ? std::to_string(k + 1) : "-";
-    if (engine::Text* t = ColumnText(*row, kName)) {
+    if (engine::Text* t = Table::ColumnText(*row, Table::kPlace)) t->text = placed ? std::to_string(k + 1) : "-";
+    if (engine::Text* t = Table::ColumnText(*row, Table::kName)) {
       const bool human = c < race->humanSlots.size() && race->humanSlots[c];
       t->text = race->DriverName(car);
       t->color = human ? playerColor : cpuNameColor_;
     }
-    if (engine::Text* t = ColumnText(*row, kTime))
+    if (engine::Text* t = Table::ColumnText(*row, Table::kTime))
       t->text = finished ? LapCounter::RaceClockText(counter->carTime[c]) : "racing";
   }
 }

@@ -1,5 +1,6 @@
 #include "support/test_world.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,6 +26,20 @@ engine::WorldConfig config_for(const std::string& content, uint64_t seed) {
   c.content_dir = content;
   c.seed = seed;
   return c;
+}
+
+void write_probe_scenes(const std::string& dir, const std::vector<std::string>& scenes) {
+  std::string list;
+  for (const std::string& name : scenes) {
+    std::string file = name;
+    for (auto& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    file = "scenes/" + file + ".json";
+    list += std::string(list.empty() ? "" : ",\n") + "  { \"name\": \"" + name + "\", \"file\": \"" + file + "\" }";
+    write_file(dir + "/" + file, R"({ "scene": ")" + name + R"(", "objects": [ { "name": "Probe", )" +
+                                     R"("components": [ { "type": "TestProbe", "fields": { "label": ")" + name +
+                                     R"(" } } ] } ] })");
+  }
+  write_file(dir + "/project.json", "{ \"scenes\": [\n" + list + " ] }");
 }
 
 }  // namespace testing_support

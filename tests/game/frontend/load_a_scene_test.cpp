@@ -31,18 +31,7 @@ class LoadASceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testing_support::make_temp_dir("load_a_scene");
-    testing_support::write_file(dir_ + "/project.json", R"({ "scenes": [
-      { "name": "Start", "file": "scenes/start.json" },
-      { "name": "Menu", "file": "scenes/menu.json" },
-      { "name": "Track_01", "file": "scenes/track_01.json" } ] })");
-    for (const char* name : {"Start", "Menu", "Track_01"}) {
-      std::string file = name;
-      for (auto& c : file) c = static_cast<char>(std::tolower(c));
-      testing_support::write_file(dir_ + "/scenes/" + file + ".json",
-                                  std::string(R"({ "scene": ")") + name + R"(", "objects": [ { "name": "Probe", )" +
-                                      R"("components": [ { "type": "TestProbe", "fields": { "label": ")" + name +
-                                      R"(" } } ] } ] })");
-    }
+    testing_support::write_probe_scenes(dir_, {"Start", "Menu", "Track_01"});
     world_ = std::make_unique<engine::World>(testing_support::config_for(dir_));
     world_->scenes().load_build_list();
     engine::log::set_sink([this](engine::log::Level, std::string_view line) { log_.emplace_back(line); });

@@ -98,18 +98,7 @@ class LobbyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testing_support::make_temp_dir("lobby");
-    testing_support::write_file(dir_ + "/project.json", R"({ "scenes": [
-      { "name": "Menu", "file": "scenes/menu.json" },
-      { "name": "Vexo_Lobby", "file": "scenes/vexo_lobby.json" },
-      { "name": "Track_02", "file": "scenes/track_02.json" } ] })");
-    for (const char* name : {"Menu", "Vexo_Lobby", "Track_02"}) {
-      std::string file = name;
-      for (auto& c : file) c = static_cast<char>(std::tolower(c));
-      testing_support::write_file(dir_ + "/scenes/" + file + ".json",
-                                  std::string(R"({ "scene": ")") + name + R"(", "objects": [ { "name": "Probe", )" +
-                                      R"("components": [ { "type": "TestProbe", "fields": { "label": ")" + name +
-                                      R"(" } } ] } ] })");
-    }
+    testing_support::write_probe_scenes(dir_, {"Menu", "Vexo_Lobby", "Track_02"});
     world_ = std::make_unique<engine::World>(testing_support::config_for(dir_));
     world_->scenes().load_build_list();
     world_->scenes().load_scene("Vexo_Lobby");
