@@ -301,6 +301,10 @@ class Track:
         # measured with `vexo report` against the autopilot. One number shifts every computer car; a list
         # shifts each grid place (2, 3, 4) on its own, for the cars that suit a circuit better than others.
         self.difficulty_speed_shift = {}
+        # Other fields of a difficulty's row replaced on this track, per difficulty: {field: value}, one
+        # value for every computer car (for example a smaller random slow-down where a street circuit
+        # already spreads the cars out).
+        self.difficulty_fields = {}
         self.water = []                       # (x, z, half width, half depth) of lakes and sea: nothing stands in them
         self.relief = None                    # fn(track, plan, distances): heights, bridges … once the plan is known
         self.decor = {}                       # the TrackBuilder's decorations: kerbs, trees, hills … (its `decor`)
@@ -511,6 +515,14 @@ class Track:
                 raise TrackError("%s: difficulty %d shifts %d grid places, Track_01's row has %d"
                                  % (self.scene, level, len(shifts), len(offsets)))
             row["addGlobalSpeedOffset"] = [rnd(v + d, 3) for v, d in zip(offsets, shifts)]
+        for level, fields in self.difficulty_fields.items():
+            if level >= len(table):
+                raise TrackError("%s: difficulty %d has no row in Track_01's DifficultyManager" % (self.scene, level))
+            row = table[level]
+            for name, value in fields.items():
+                if name not in row:
+                    raise TrackError("%s: difficulty %d: Track_01's row has no field '%s'" % (self.scene, level, name))
+                row[name] = [value] * len(row[name])
 
     def fill_environment(self, scene, objects):
         """This track's light and air on the root object "Environment" (Track_01's copy, or a new one)."""
@@ -756,7 +768,9 @@ def harbour_streets():
               colors={"Grass": (0.4, 0.56, 0.32), "Concrete": (0.44, 0.46, 0.5), "Wall": (0.86, 0.86, 0.9)})
     t.ground_tag = "Concrete"
     t.ai_spread = 0.4
-    t.difficulty_speed_shift = {1: -0.07, 2: [0.02, 0.01, 0.11]}
+    t.difficulty_speed_shift = {1: -0.07, 2: [0.025, 0.015, 0.12]}
+    # Fewer and smaller random slow-downs for Expert: on these streets they spread its times into Medium's.
+    t.difficulty_fields = {2: {"speedOffset": -0.05, "waypointSuccesRate": 95}}
 
     def plan(track):
         rng = random.Random(3)

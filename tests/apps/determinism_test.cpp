@@ -30,7 +30,7 @@ struct Golden {
 };
 
 constexpr Golden kGolden[] = {
-    {"Track_01", 0x2d95f308e6840ab8ULL}, {"Track_02", 0x96a92194e7fcaa89ULL}, {"Track_03", 0x1bac0b843fe6e358ULL},
+    {"Track_01", 0x962779089af76914ULL}, {"Track_02", 0x96a92194e7fcaa89ULL}, {"Track_03", 0x1bac0b843fe6e358ULL},
     {"Track_04", 0x7c3be91bf3e9fb9bULL}, {"Track_05", 0x7e70cad7330ec04aULL}, {"Track_06", 0x123062bdd9367791ULL},
 };
 
